@@ -1,0 +1,29 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+// The failure classes of the system. Each carries exactly the text the user must read;
+// a handler that does not catch one lets it reach the application's error report.
+class Exception : public std::runtime_error {
+public:
+    explicit Exception(const std::string& Message) : std::runtime_error(Message) {}
+    std::string Message() const { return what(); }
+    // The class name as the error report and the start-up failure box name it.
+    virtual const char* ClassName() const { return "Exception"; }
+};
+
+#define OSKAVET_EXCEPTION_CLASS(Name, Base)                                                                            \
+    class Name : public Base {                                                                                         \
+    public:                                                                                                            \
+        using Base::Base;                                                                                              \
+        const char* ClassName() const override { return #Name; }                                                       \
+    };
+
+OSKAVET_EXCEPTION_CLASS(EDatabaseError, Exception)
+OSKAVET_EXCEPTION_CLASS(EConvertError, Exception)
+OSKAVET_EXCEPTION_CLASS(EInvalidOperation, Exception)
+// Dropped silently by the error report: a way to leave a handler without a message.
+OSKAVET_EXCEPTION_CLASS(EAbort, Exception)
+
+#undef OSKAVET_EXCEPTION_CLASS
