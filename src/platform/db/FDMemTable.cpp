@@ -1,0 +1,172 @@
+#include "platform/db/FDMemTable.h"
+
+#include "platform/sysutils/SysUtils.h"
+
+#include <algorithm>
+#include <numeric>
+
+TFDMemTable::TFDMemTable(std::string Name) : TDataSet(std::move(Name)) {}
+
+void TFDMemTable::Open() {
+    if (Active()) return;
+    std::vector<TFieldType> types;
+    column_.clear();
+    for (const auto& field : Fields()) {
+        column_.push_back(field->Calculated() ? -1 : static_cast<int>(types.size()));
+        if (!field->Calculated()) types.push_back(field->DataType());
+    }
+    store_.Define(types);
+    pending_.assign(types.size(), TPendingValue{});
+    order_.clear();
+    anyDeleted_ = false;
+    indexed_ = nullptr;
+    SetState(TDataSetState::dsBrowse);
+    SetCurrent(-1, true);
+    DataEvent(TDataEvent::deDataSetChange);
+}
+
+void TFDMemTable::EmptyDataSet() {
+    CheckActive();
+    CheckBrowseMode();
+    store_.Clear();
+    order_ = {};
+    anyDeleted_ = false;
+    index_.Clear();
+    indexed_ = nullptr;
+    SetCurrent(-1, true);
+    ClearCalcFields();
+    DataEvent(TDataEvent::deDataSetChange);
+}
+
+void TFDMemTable::Append() {
+    CheckActive();
+    CheckBrowseMode();
+    beforeAppend_ = CurrentIndex();
+    std::fill(pending_.begin(), pending_.end(), TPendingValue{});
+    SetState(TDataSetState::dsInsert);
+    SetCurrent(CurrentIndex(), false);
+    ClearCalcFields();
+    DataEvent(TDataEvent::deUpdateState);
+}
+
+void TFDMemTable::Post() {
+    CheckActive();
+    if (State() != TDataSetState::dsInsert) return;
+    const uint32_t row = store_.Append(pending_);
+    if (anyDeleted_) order_.push_back(row);
+    if (indexed_)
+        if (const auto key = KeyOf(row)) index_.Add(row, *key);
+    SetState(TDataSetState::dsBrowse);
+    SetCurrent(RecordCount() - 1, false);
+    CalculateFields();
+    DataEvent(TDataEvent::deDataSetChange);
+}
+
+void TFDMemTable::Delete() {
+    CheckActive();
+    CheckBrowseMode();
+    if (CurrentIndex() < 0) DatabaseError("Cannot perform this operation on an empty dataset");
+    if (!anyDeleted_) {
+        order_.resize(store_.Size());
+        std::iota(order_.begin(), order_.end(), 0u);
+        anyDeleted_ = true;
+    }
+    const int index = CurrentIndex();
+    const uint32_t row = RowAt(index);
+    if (indexed_)
+        if (const auto key = KeyOf(row)) index_.Remove(row, *key);
+    order_.erase(order_.begin() + index);
+    const int count = RecordCount();
+    const int current = index < count ? index : count - 1;
+    SetCurrent(current, current < 0);
+    CalculateFields();
+    DataEvent(TDataEvent::deDataSetChange);
+}
+
+bool TFDMemTable::Locate(const std::string& KeyFields, const std::string& KeyValue) {
+    CheckActive();
+    CheckBrowseMode();
+    const TField* field = FieldByName(KeyFields);
+    if (field->Calculated() || field->DataType() != TFieldType::ftInteger)
+        DatabaseError("Locate needs a whole-number key field, not '" + field->FieldName() + "'");
+    const auto key = TryStrToInt(KeyValue);
+    if (!key) DatabaseError("Invalid value for field '" + field->FieldName() + "'");
+    if (indexed_ != field) BuildIndex(*field);
+    const uint32_t row = index_.Find(*key);
+    if (row == TLocateIndex::None) return false;
+    SetCurrent(IndexOf(row), false);
+    CalculateFields();
+    DataEvent(TDataEvent::deDataSetScroll);
+    return true;
+}
+
+int TFDMemTable::RecordCount() const {
+    if (!Active()) return 0;
+    return static_cast<int>(anyDeleted_ ? order_.size() : store_.Size());
+}
+
+size_t TFDMemTable::MemoryUsed() const {
+    return store_.MemoryUsed() + order_.capacity() * sizeof(uint32_t);
+}
+
+bool TFDMemTable::GetRecordData(int Index, const TField& Field, TFieldData& Data) const {
+    return store_.Get(RowAt(Index), static_cast<size_t>(column_[static_cast<size_t>(FieldIndex(Field))]), Data);
+}
+
+bool TFDMemTable::GetPendingData(const TField& Field, TFieldData& Data) const {
+    const auto& value = pending_[static_cast<size_t>(column_[static_cast<size_t>(FieldIndex(Field))])];
+    if (value.Null) return false;
+    Data.Integer = value.Integer;
+    Data.Float = value.Float;
+    Data.Text = value.Text;
+    return true;
+}
+
+void TFDMemTable::SetPendingData(const TField& Field, const TFieldData* Data) {
+    auto& value = pending_[static_cast<size_t>(column_[static_cast<size_t>(FieldIndex(Field))])];
+    value.Assigned = true;
+    value.Null = Data == nullptr;
+    if (!Data) return;
+    value.Integer = Data->Integer;
+    value.Float = Data->Float;
+    value.Text.assign(Data->Text);
+}
+
+void TFDMemTable::CheckBrowseMode() {
+    if (State() != TDataSetState::dsInsert) return;
+    const bool assigned = std::any_of(pending_.begin(), pending_.end(), [](const auto& v) { return v.Assigned; });
+    if (assigned) return Post();
+    DropPending();
+}
+
+void TFDMemTable::DropPending() {
+    SetState(TDataSetState::dsBrowse);
+    SetCurrent(beforeAppend_, beforeAppend_ < 0);
+    CalculateFields();
+    DataEvent(TDataEvent::deUpdateState);
+}
+
+uint32_t TFDMemTable::RowAt(int Index) const {
+    return anyDeleted_ ? order_[static_cast<size_t>(Index)] : static_cast<uint32_t>(Index);
+}
+
+int TFDMemTable::IndexOf(uint32_t Row) const {
+    if (!anyDeleted_) return static_cast<int>(Row);
+    // Rows are only ever appended, so the positions of those present stay sorted by row.
+    return static_cast<int>(std::lower_bound(order_.begin(), order_.end(), Row) - order_.begin());
+}
+
+std::optional<int32_t> TFDMemTable::KeyOf(uint32_t Row) const {
+    TFieldData data;
+    if (!store_.Get(Row, static_cast<size_t>(column_[static_cast<size_t>(FieldIndex(*indexed_))]), data))
+        return std::nullopt;
+    return static_cast<int32_t>(data.Integer);
+}
+
+void TFDMemTable::BuildIndex(const TField& KeyField) {
+    index_.Clear();
+    indexed_ = &KeyField;
+    const int count = RecordCount();
+    for (int i = 0; i < count; ++i)
+        if (const auto key = KeyOf(RowAt(i))) index_.Add(RowAt(i), *key);
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/db/DataSet.h"
+#include "platform/db/LocateIndex.h"
+#include "platform/db/RowStore.h"
+
+#include <optional>
+
+// An in-memory table: rows are appended and posted one at a time, kept in the order they were posted,
+// read through a cursor and found by Locate. Nothing is ever written to disk.
+class TFDMemTable : public TDataSet {
+public:
+    explicit TFDMemTable(std::string Name);
+
+    void Open();
+    void EmptyDataSet();
+    void Append();
+    void Post();
+    // Removes the current row; the next row becomes current, or the previous one after the last.
+    void Delete();
+    // Exact search on one whole-number key field, from the first row in table order. A miss leaves
+    // the current row where it was.
+    bool Locate(const std::string& KeyFields, const std::string& KeyValue);
+
+    int RecordCount() const override;
+    size_t MemoryUsed() const;
+
+protected:
+    bool GetRecordData(int Index, const TField& Field, TFieldData& Data) const override;
+    bool GetPendingData(const TField& Field, TFieldData& Data) const override;
+    void SetPendingData(const TField& Field, const TFieldData* Data) override;
+    // A row left pending by a failure is posted when anything was assigned to it, else dropped.
+    void CheckBrowseMode() override;
+
+private:
+    uint32_t RowAt(int Index) const;
+    int IndexOf(uint32_t Row) const;
+    std::optional<int32_t> KeyOf(uint32_t Row) const;
+    void BuildIndex(const TField& KeyField);
+    void DropPending();
+
+    TRowStore store_;
+    std::vector<int> column_; // per field: its stored column, or -1 for a calculated field
+    std::vector<TPendingValue> pending_;
+    int beforeAppend_ = -1;
+    // Positions of the rows still present, once a row has been deleted; until then position = row.
+    std::vector<uint32_t> order_;
+    bool anyDeleted_ = false;
+    const TField* indexed_ = nullptr;
+    TLocateIndex index_;
+};

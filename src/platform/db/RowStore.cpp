@@ -1,0 +1,78 @@
+#include "platform/db/RowStore.h"
+
+#include "platform/sysutils/Exceptions.h"
+
+#include <limits>
+
+void TRowStore::Define(const std::vector<TFieldType>& Types) {
+    if (Types.size() > 32) throw EDatabaseError("A memory table holds at most 32 stored fields");
+    columns_.clear();
+    for (auto type : Types) {
+        if (type != TFieldType::ftInteger && type != TFieldType::ftFloat && type != TFieldType::ftString)
+            throw EDatabaseError("A memory table holds only integer, float and string fields");
+        columns_.push_back(TColumn{type, {}, {}, {}, {}});
+    }
+    nulls_.clear();
+}
+
+void TRowStore::Clear() {
+    for (auto& column : columns_) column = TColumn{column.type, {}, {}, {}, {}};
+    nulls_.clear();
+    nulls_.shrink_to_fit();
+}
+
+uint32_t TRowStore::Append(const std::vector<TPendingValue>& Values) {
+    if (nulls_.size() >= std::numeric_limits<uint32_t>::max()) throw EDatabaseError("Too many rows in a memory table");
+    uint32_t nullBits = 0;
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        if (Values[i].Null) nullBits |= 1u << i;
+        AppendValue(columns_[i], Values[i]);
+    }
+    nulls_.push_back(nullBits);
+    return static_cast<uint32_t>(nulls_.size() - 1);
+}
+
+void TRowStore::AppendValue(TColumn& Column, const TPendingValue& Value) {
+    switch (Column.type) {
+    case TFieldType::ftInteger:
+        Column.integers.push_back(Value.Null ? 0 : static_cast<int32_t>(Value.Integer));
+        return;
+    case TFieldType::ftFloat:
+        Column.floats.push_back(Value.Null ? 0.0 : Value.Float);
+        return;
+    default:
+        if (!Value.Null) {
+            if (Column.text.size() + Value.Text.size() > std::numeric_limits<uint32_t>::max())
+                throw EDatabaseError("Too much text in a memory table");
+            Column.text += Value.Text;
+        }
+        Column.textEnds.push_back(static_cast<uint32_t>(Column.text.size()));
+        return;
+    }
+}
+
+bool TRowStore::Get(uint32_t Row, size_t Column, TFieldData& Data) const {
+    if ((nulls_[Row] >> Column) & 1u) return false;
+    const auto& column = columns_[Column];
+    switch (column.type) {
+    case TFieldType::ftInteger:
+        Data.Integer = column.integers[Row];
+        return true;
+    case TFieldType::ftFloat:
+        Data.Float = column.floats[Row];
+        return true;
+    default: {
+        const uint32_t begin = Row == 0 ? 0 : column.textEnds[Row - 1];
+        Data.Text = std::string_view(column.text).substr(begin, column.textEnds[Row] - begin);
+        return true;
+    }
+    }
+}
+
+size_t TRowStore::MemoryUsed() const {
+    size_t bytes = nulls_.capacity() * sizeof(uint32_t);
+    for (const auto& column : columns_)
+        bytes += column.integers.capacity() * sizeof(int32_t) + column.floats.capacity() * sizeof(double) +
+                 column.text.capacity() + column.textEnds.capacity() * sizeof(uint32_t);
+    return bytes;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/db/Field.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The value of one stored field of a row being inserted.
+struct TPendingValue {
+    bool Assigned = false;
+    bool Null = true;
+    int64_t Integer = 0;
+    double Float = 0;
+    std::string Text;
+};
+
+// The rows of a memory table, column by column: a million rows of the consolidated table must fit in
+// about a hundred bytes each. Rows are numbered by the order in which they were stored and never move.
+class TRowStore {
+public:
+    // One column per stored field: integer, float or string fields.
+    void Define(const std::vector<TFieldType>& Types);
+    void Clear();
+    uint32_t Append(const std::vector<TPendingValue>& Values);
+    bool Get(uint32_t Row, size_t Column, TFieldData& Data) const;
+    uint32_t Size() const { return static_cast<uint32_t>(nulls_.size()); }
+    size_t MemoryUsed() const;
+
+private:
+    struct TColumn {
+        TFieldType type;
+        std::vector<int32_t> integers;
+        std::vector<double> floats;
+        std::string text;                // every row's text, one after the other
+        std::vector<uint32_t> textEnds;  // where each row's text ends in text
+    };
+    void AppendValue(TColumn& Column, const TPendingValue& Value);
+
+    std::vector<TColumn> columns_;
+    std::vector<uint32_t> nulls_; // a bit per column, set where the value is null
+};
