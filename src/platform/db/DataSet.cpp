@@ -68,6 +68,20 @@ void TDataSet::Next() {
     DataEvent(TDataEvent::deDataSetScroll);
 }
 
+void TDataSet::SetRecNo(int RecNo) {
+    CheckActive();
+    CheckBrowseMode();
+    const int count = RecordCount();
+    if (count == 0) return;
+    const int index = std::clamp(RecNo, 1, count) - 1;
+    if (index == current_ && !eof_) return;
+    SetCurrent(index, false);
+    CalculateFields();
+    DataEvent(TDataEvent::deDataSetScroll);
+}
+
+void TDataSet::Delete() { DatabaseError("Cannot modify a read-only dataset"); }
+
 void TDataSet::SetCurrent(int Index, bool Eof) {
     current_ = Index;
     eof_ = Eof;

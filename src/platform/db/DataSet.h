@@ -64,6 +64,11 @@ public:
     // 1-based number of the current row; 0 when there is none.
     int RecNo() const { return current_ + 1; }
     virtual int RecordCount() const = 0;
+    // Makes row RecNo (1-based, clamped to the rows present) the current row, as a control does when the
+    // user moves in it.
+    void SetRecNo(int RecNo);
+    // Removes the current row; only tables that hold their own rows allow it.
+    virtual void Delete();
 
     void DisableControls() { ++disableCount_; }
     void EnableControls();

@@ -17,7 +17,7 @@ public:
     void Append();
     void Post();
     // Removes the current row; the next row becomes current, or the previous one after the last.
-    void Delete();
+    void Delete() override;
     // Exact search on one whole-number key field, from the first row in table order. A miss leaves
     // the current row where it was.
     bool Locate(const std::string& KeyFields, const std::string& KeyValue);

@@ -1,0 +1,53 @@
+#include "stock/StockTables.h"
+
+namespace {
+
+constexpr const char* MoneyFormat = "##,##0.00";
+constexpr const char* QuantityFormat = "00";
+
+// The product is formed in extended precision and rounded once to a double.
+double ExtendedProduct(int32_t Quantity, double Price) {
+    return static_cast<double>(static_cast<long double>(Quantity) * Price);
+}
+
+template <class FieldClass, class... Args>
+FieldClass* Formatted(TFDMemTable& Table, const char* Format, Args&&... args) {
+    auto* field = Table.AddField<FieldClass>(std::forward<Args>(args)...);
+    field->SetDisplayFormat(Format);
+    return field;
+}
+
+} // namespace
+
+TStockTables::TStockTables()
+    : memEstoquecodprod(memEstoque.AddField<TIntegerField>("codprod")),
+      memEstoquedescricao(memEstoque.AddField<TStringField>("descricao", 80)),
+      memEstoqueund(memEstoque.AddField<TStringField>("und", 5)),
+      memEstoquecusto(Formatted<TFloatField>(memEstoque, MoneyFormat, "custo")),
+      memEstoquepreco(Formatted<TFloatField>(memEstoque, MoneyFormat, "preco")),
+      memEstoqueqt1(Formatted<TFloatField>(memEstoque, QuantityFormat, "qt1")),
+      memEstoqueqt2(Formatted<TFloatField>(memEstoque, QuantityFormat, "qt2")),
+      memEstoqueqt3(Formatted<TFloatField>(memEstoque, QuantityFormat, "qt3")),
+      memEstoqueqt4(Formatted<TIntegerField>(memEstoque, QuantityFormat, "qt4")),
+      memEstoqueqt(memEstoque.AddField<TIntegerField>("qt", TFieldKind::fkCalculated)),
+      memEstoquevlEstPrecoVenda(
+          Formatted<TFloatField>(memEstoque, MoneyFormat, "vlEstPrecoVenda", TFieldKind::fkCalculated)),
+      memEstoquevlEstPrecoCusuto(
+          Formatted<TFloatField>(memEstoque, MoneyFormat, "vlEstPrecoCusuto", TFieldKind::fkCalculated)),
+      memJuazeirocodprod(memJuazeiro.AddField<TIntegerField>("codprod")),
+      memJuazeiroestoque(memJuazeiro.AddField<TIntegerField>("estoque")),
+      memCratocodprod(memCrato.AddField<TIntegerField>("codprod")),
+      memCratoestoque(memCrato.AddField<TIntegerField>("estoque")),
+      memSaoPedrocodprod(memSaoPedro.AddField<TIntegerField>("codprod")),
+      memSaoPedroestoque(memSaoPedro.AddField<TIntegerField>("estoque")) {}
+
+void TStockTables::memEstoqueCalcFields(TDataSet&) {
+    // Signed 32-bit addition; a sum out of range has no defined result, so wrap instead of overflowing.
+    const uint32_t sum = static_cast<uint32_t>(memEstoqueqt1->AsInteger()) +
+                         static_cast<uint32_t>(memEstoqueqt2->AsInteger()) +
+                         static_cast<uint32_t>(memEstoqueqt3->AsInteger()) +
+                         static_cast<uint32_t>(memEstoqueqt4->AsInteger());
+    memEstoqueqt->SetAsInteger(static_cast<int32_t>(sum));
+    memEstoquevlEstPrecoVenda->SetAsFloat(ExtendedProduct(memEstoqueqt->AsInteger(), memEstoquepreco->AsFloat()));
+    memEstoquevlEstPrecoCusuto->SetAsFloat(ExtendedProduct(memEstoqueqt->AsInteger(), memEstoquecusto->AsFloat()));
+}
