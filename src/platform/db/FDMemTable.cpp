@@ -1,5 +1,6 @@
 #include "platform/db/FDMemTable.h"
 
+#include "platform/sysutils/Exceptions.h"
 #include "platform/sysutils/SysUtils.h"
 
 #include <algorithm>
@@ -90,7 +91,7 @@ bool TFDMemTable::Locate(const std::string& KeyFields, const std::string& KeyVal
     if (field->Calculated() || field->DataType() != TFieldType::ftInteger)
         DatabaseError("Locate needs a whole-number key field, not '" + field->FieldName() + "'");
     const auto key = TryStrToInt(KeyValue);
-    if (!key) DatabaseError("Invalid value for field '" + field->FieldName() + "'");
+    if (!key) throw EDatabaseError("Invalid value for field '" + field->FieldName() + "'");
     if (indexed_ != field) BuildIndex(*field);
     const uint32_t row = index_.Find(*key);
     if (row == TLocateIndex::None) return false;

@@ -1,0 +1,173 @@
+#include "stock/StockRefresh.h"
+
+#include "platform/sysutils/Exceptions.h"
+#include "platform/sysutils/SysUtils.h"
+#include "platform/uni/UniQuery.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr const char* WarningCaption = "Atenção";
+constexpr int WarningFlags = 0x30; // an OK button with the exclamation-mark icon
+constexpr const char* MoneyFormat = "##,##0.00";
+
+// A branch store: where its stock is read from and where it is kept during the run.
+struct TBranch {
+    TUniQuery& query;
+    TFDMemTable& table;
+    TIntegerField* codprod;
+    TIntegerField* estoque;
+    const char* warning;
+};
+
+// A stock quantity is a whole number; one beyond the 32-bit range has no defined result, so keep its low bits.
+int32_t WholeQuantity(double Stock) { return static_cast<int32_t>(Round(Stock)); }
+
+void OpenOrRefresh(TUniQuery& Query) {
+    if (Query.Active())
+        Query.Refresh();
+    else
+        Query.Open();
+}
+
+// A branch that cannot be reached is reported and left out; the refresh goes on without it.
+void OpenBranch(const TBranch& Branch, TStockRefreshHost& Host) {
+    try {
+        OpenOrRefresh(Branch.query);
+    } catch (const std::exception&) {
+        Host.MessageBox(Branch.warning, WarningCaption, WarningFlags);
+    }
+}
+
+void CopyBranch(const TBranch& Branch, TStockRefreshHost& Host) {
+    if (!Branch.query.Active()) return;
+    Branch.query.First();
+    if (Branch.query.Eof()) return;
+    TField* codprod = Branch.query.FieldByName("codprod");
+    TField* qtestoque = Branch.query.FieldByName("qtestoque");
+    while (!Branch.query.Eof()) {
+        Branch.table.Append();
+        Branch.codprod->SetAsString(codprod->AsString());
+        Branch.estoque->SetAsInteger(WholeQuantity(qtestoque->AsFloat()));
+        Branch.table.Post();
+        Branch.query.Next();
+        Host.ProcessMessages();
+    }
+}
+
+// Keeps the grid from following the consolidated table while it fills, on every way out of the run.
+class TControlsDisabled {
+public:
+    explicit TControlsDisabled(TDataSet& DataSet) : dataSet_(DataSet) { dataSet_.DisableControls(); }
+    TControlsDisabled(const TControlsDisabled&) = delete;
+    TControlsDisabled& operator=(const TControlsDisabled&) = delete;
+    ~TControlsDisabled() { dataSet_.EnableControls(); }
+
+private:
+    TDataSet& dataSet_;
+};
+
+// The product's fields of the central store, looked up once per pass.
+struct TProductFields {
+    explicit TProductFields(TUniQuery& Query)
+        : codprod(Query.FieldByName("codprod")), descricao(Query.FieldByName("descricao")),
+          und(Query.FieldByName("und")), pcusto(Query.FieldByName("pcusto")), punit(Query.FieldByName("punit")),
+          qtestoque(Query.FieldByName("qtestoque")) {}
+    TField* codprod;
+    TField* descricao;
+    TField* und;
+    TField* pcusto;
+    TField* punit;
+    TField* qtestoque;
+};
+
+void AppendProduct(TStockTables& Tables, const TProductFields& Product) {
+    Tables.memEstoque.Append();
+    const std::string code = Product.codprod->AsString();
+    Tables.memEstoquecodprod->SetAsString(code);
+    Tables.memEstoquedescricao->SetAsString(Product.descricao->AsString());
+    Tables.memEstoqueund->SetAsString(Product.und->AsString());
+    Tables.memEstoquecusto->SetAsString(Product.pcusto->AsString());
+    Tables.memEstoquepreco->SetAsString(Product.punit->AsString());
+    Tables.memEstoqueqt1->SetAsInteger(WholeQuantity(Product.qtestoque->AsFloat()));
+    const bool inJuazeiro = Tables.memJuazeiro.Locate("codprod", code);
+    const bool inCrato = Tables.memCrato.Locate("codprod", code);
+    const bool inSaoPedro = Tables.memSaoPedro.Locate("codprod", code);
+    if (inCrato) Tables.memEstoqueqt2->SetAsString(Tables.memCratoestoque->AsString());
+    if (inJuazeiro) Tables.memEstoqueqt3->SetAsString(Tables.memJuazeiroestoque->AsString());
+    if (inSaoPedro) Tables.memEstoqueqt4->SetAsString(Tables.memSaoPedroestoque->AsString());
+    Tables.memEstoque.Post();
+}
+
+void ProductPass(TStockTables& Tables, TUniQuery& Produtos, TStockRefreshHost& Host) {
+    if (Produtos.Eof()) return;
+    const TProductFields product(Produtos);
+    while (!Produtos.Eof()) {
+        AppendProduct(Tables, product);
+        Produtos.Next();
+        Host.SetGaugeProgress(Produtos.RecNo());
+        Host.ProcessMessages();
+    }
+}
+
+// A money total: a count of ten-thousandths.
+class TMoneyTotal {
+public:
+    // A positive value enters at four decimals, rounded half to even; zero, negative and null add nothing.
+    void AddPositive(double Value) {
+        if (!(Value > 0)) return;
+        const long double sum = static_cast<long double>(count_) + static_cast<long double>(Value) * 10000.0L;
+        if (!(sum < 0x1p63L)) throw EInvalidOperation("Invalid floating point operation");
+        count_ = Round(sum);
+    }
+    std::string Text() const {
+        return FormatFloat(MoneyFormat, static_cast<long double>(count_) / 10000.0L, FormatSettings());
+    }
+
+private:
+    int64_t count_ = 0;
+};
+
+void ShowTotals(TStockTables& Tables, TStockRefreshHost& Host) {
+    TMoneyTotal cost;
+    TMoneyTotal sale;
+    Tables.memEstoque.First();
+    while (!Tables.memEstoque.Eof()) {
+        cost.AddPositive(Tables.memEstoquevlEstPrecoCusuto->AsFloat());
+        sale.AddPositive(Tables.memEstoquevlEstPrecoVenda->AsFloat());
+        Tables.memEstoque.Next();
+    }
+    Host.SetCostTotal(cost.Text());
+    Host.SetSaleTotal(sale.Text());
+}
+
+} // namespace
+
+void RefreshStock(TStockTables& Tables, const TStockQueries& Queries, TStockRefreshHost& Host) {
+    const TBranch juazeiro{Queries.qryJuazeiro, Tables.memJuazeiro, Tables.memJuazeirocodprod,
+                           Tables.memJuazeiroestoque, "Não posso conectar em Juazeiro"};
+    const TBranch crato{Queries.qryCrato, Tables.memCrato, Tables.memCratocodprod, Tables.memCratoestoque,
+                        "Não posso conectar em Crato"};
+    const TBranch saoPedro{Queries.qrySaoPedro, Tables.memSaoPedro, Tables.memSaoPedrocodprod,
+                           Tables.memSaoPedroestoque, "Não posso conectar em Juazeiro - São Pedro"};
+
+    Host.SetGaugeVisible(true);
+    for (auto* table : {&Tables.memEstoque, &Tables.memJuazeiro, &Tables.memCrato, &Tables.memSaoPedro})
+        table->Open();
+    for (auto* table : {&Tables.memEstoque, &Tables.memJuazeiro, &Tables.memCrato, &Tables.memSaoPedro})
+        table->EmptyDataSet();
+
+    for (const auto* branch : {&juazeiro, &crato, &saoPedro}) OpenBranch(*branch, Host);
+    for (const auto* branch : {&juazeiro, &saoPedro, &crato}) CopyBranch(*branch, Host);
+
+    OpenOrRefresh(Queries.qryProdutos);
+    Queries.qryProdutos.First();
+    Host.SetGaugeMaxValue(Queries.qryProdutos.RecordCount());
+    {
+        const TControlsDisabled disabled(Tables.memEstoque);
+        ProductPass(Tables, Queries.qryProdutos, Host);
+        ShowTotals(Tables, Host);
+    }
+    Tables.memEstoque.First();
+}
