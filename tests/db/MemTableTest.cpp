@@ -1,0 +1,211 @@
+#include "platform/db/FDMemTable.h"
+#include "platform/db/NumericFields.h"
+#include "platform/sysutils/Exceptions.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A branch stock table: code and stock.
+class MemTableTest : public ::testing::Test {
+protected:
+    void SetUp() override { table.Open(); }
+
+    void Add(int code, int stock) {
+        table.Append();
+        codprod->SetAsInteger(code);
+        estoque->SetAsInteger(stock);
+        table.Post();
+    }
+
+    TFDMemTable table{"memCrato"};
+    TIntegerField* codprod = table.AddField<TIntegerField>("codprod");
+    TIntegerField* estoque = table.AddField<TIntegerField>("estoque");
+};
+
+class CountingLink : public TDataLink {
+public:
+    void DataEvent(TDataEvent Event) override {
+        if (Event == TDataEvent::deDataSetChange) ++changes;
+        ++events;
+    }
+    int changes = 0;
+    int events = 0;
+};
+
+TEST_F(MemTableTest, FieldsOfAnEmptyTableReadAsNull) {
+    EXPECT_TRUE(codprod->IsNull());
+    EXPECT_EQ(codprod->AsString(), "");
+    EXPECT_EQ(codprod->AsInteger(), 0);
+    EXPECT_EQ(estoque->AsFloat(), 0.0);
+    table.First();
+    EXPECT_TRUE(table.Eof());
+    EXPECT_EQ(table.RecNo(), 0);
+}
+
+TEST_F(MemTableTest, RowsKeepTheOrderTheyWerePostedIn) {
+    Add(30, 1);
+    Add(10, 2);
+    Add(20, 3);
+    std::vector<int> codes;
+    for (table.First(); !table.Eof(); table.Next()) codes.push_back(codprod->AsInteger());
+    EXPECT_EQ(codes, (std::vector<int>{30, 10, 20}));
+    EXPECT_EQ(table.RecNo(), 3) << "Next on the last row keeps it current";
+    EXPECT_EQ(codprod->AsInteger(), 20);
+}
+
+TEST_F(MemTableTest, OpenOnAnOpenTableChangesNothingAndEmptyingKeepsItOpen) {
+    Add(1, 5);
+    Add(2, 6);
+    table.First();
+    table.Open();
+    EXPECT_EQ(table.RecordCount(), 2);
+    EXPECT_EQ(codprod->AsInteger(), 1);
+    table.EmptyDataSet();
+    EXPECT_TRUE(table.Active());
+    EXPECT_EQ(table.RecordCount(), 0);
+    EXPECT_TRUE(codprod->IsNull());
+}
+
+TEST_F(MemTableTest, LocateFindsTheFirstPostedRowWithTheCode) {
+    Add(123, 1);
+    Add(7, 2);
+    Add(123, 3);
+    ASSERT_TRUE(table.Locate("codprod", "123"));
+    EXPECT_EQ(estoque->AsInteger(), 1);
+    EXPECT_EQ(table.RecNo(), 1);
+    ASSERT_TRUE(table.Locate("codprod", "7"));
+    EXPECT_EQ(table.RecNo(), 2);
+}
+
+TEST_F(MemTableTest, LocateMissLeavesTheCurrentRowWhereItWas) {
+    Add(1, 11);
+    Add(2, 22);
+    ASSERT_TRUE(table.Locate("codprod", "2"));
+    EXPECT_FALSE(table.Locate("codprod", "999"));
+    EXPECT_EQ(estoque->AsInteger(), 22) << "a miss must not move to another row";
+}
+
+TEST_F(MemTableTest, LocateOnAnEmptyTableMissesAndFieldsStayNull) {
+    EXPECT_FALSE(table.Locate("codprod", "1"));
+    EXPECT_TRUE(estoque->IsNull());
+}
+
+TEST_F(MemTableTest, LocateFollowsRowsPostedAfterTheFirstSearch) {
+    Add(1, 11);
+    EXPECT_FALSE(table.Locate("codprod", "2"));
+    Add(2, 22);
+    ASSERT_TRUE(table.Locate("codprod", "2"));
+    EXPECT_EQ(estoque->AsInteger(), 22);
+}
+
+TEST_F(MemTableTest, LocateAfterDeleteFindsTheNextRowWithTheCode) {
+    Add(5, 1);
+    Add(6, 2);
+    Add(5, 3);
+    ASSERT_TRUE(table.Locate("codprod", "5"));
+    table.Delete();
+    ASSERT_TRUE(table.Locate("codprod", "5"));
+    EXPECT_EQ(estoque->AsInteger(), 3);
+    EXPECT_EQ(table.RecNo(), 2);
+    table.Delete();
+    EXPECT_FALSE(table.Locate("codprod", "5"));
+    ASSERT_TRUE(table.Locate("codprod", "6"));
+    EXPECT_EQ(table.RecNo(), 1);
+}
+
+TEST_F(MemTableTest, LocateAfterEmptyingFindsNothingOld) {
+    Add(5, 1);
+    ASSERT_TRUE(table.Locate("codprod", "5"));
+    table.EmptyDataSet();
+    EXPECT_FALSE(table.Locate("codprod", "5"));
+    Add(5, 9);
+    ASSERT_TRUE(table.Locate("codprod", "5"));
+    EXPECT_EQ(estoque->AsInteger(), 9);
+}
+
+TEST_F(MemTableTest, LocateWithAKeyThatIsNoNumberRaises) {
+    Add(1, 1);
+    for (const std::string key : {"", "abc", "1.5"}) {
+        try {
+            table.Locate("codprod", key);
+            ADD_FAILURE() << "no error for key '" << key << "'";
+        } catch (const EDatabaseError& e) {
+            EXPECT_STREQ(e.what(), "Invalid value for field 'codprod'");
+        }
+    }
+}
+
+TEST_F(MemTableTest, DeleteMakesTheNextRowCurrentOrThePreviousAfterTheLast) {
+    Add(1, 1);
+    Add(2, 2);
+    Add(3, 3);
+    table.SetRecNo(2);
+    table.Delete();
+    EXPECT_EQ(codprod->AsInteger(), 3);
+    table.Delete();
+    EXPECT_EQ(codprod->AsInteger(), 1);
+    table.Delete();
+    EXPECT_EQ(table.RecordCount(), 0);
+    EXPECT_TRUE(codprod->IsNull());
+    EXPECT_THROW(table.Delete(), EDatabaseError);
+}
+
+TEST_F(MemTableTest, APendingRowWithValuesIsPostedByTheNextMove) {
+    Add(1, 1);
+    table.Append();
+    codprod->SetAsInteger(2);
+    table.First();
+    EXPECT_EQ(table.RecordCount(), 2);
+    EXPECT_EQ(table.State(), TDataSetState::dsBrowse);
+}
+
+TEST_F(MemTableTest, APendingRowWithNothingAssignedIsDropped) {
+    Add(1, 1);
+    table.Append();
+    table.EmptyDataSet();
+    EXPECT_EQ(table.RecordCount(), 0);
+    Add(1, 1);
+    table.Append();
+    EXPECT_FALSE(table.Locate("codprod", "2"));
+    EXPECT_EQ(table.RecordCount(), 1);
+    EXPECT_EQ(codprod->AsInteger(), 1);
+}
+
+TEST(ClosedMemTable, RowOperationsNameTheTable) {
+    TFDMemTable table("memSaoPedro");
+    table.AddField<TIntegerField>("codprod");
+    try {
+        table.Append();
+        FAIL();
+    } catch (const EDatabaseError& e) {
+        EXPECT_STREQ(e.what(), "memSaoPedro: Cannot perform this operation on a closed dataset");
+    }
+    EXPECT_THROW(table.First(), EDatabaseError);
+    EXPECT_THROW(table.EmptyDataSet(), EDatabaseError);
+}
+
+TEST_F(MemTableTest, WritingOutsideInsertStateRaises) {
+    Add(1, 1);
+    EXPECT_THROW(codprod->SetAsInteger(5), EDatabaseError);
+    EXPECT_EQ(codprod->AsInteger(), 1);
+}
+
+TEST_F(MemTableTest, DisabledControlsHearNothingAndAreToldOnceWhenEnabled) {
+    CountingLink link;
+    table.AddDataLink(link);
+    table.DisableControls();
+    table.DisableControls();
+    Add(1, 1);
+    table.First();
+    table.EnableControls();
+    EXPECT_EQ(link.events, 0);
+    table.EnableControls();
+    EXPECT_EQ(link.changes, 1);
+    EXPECT_EQ(link.events, 1);
+    table.EnableControls();
+    EXPECT_EQ(link.events, 1) << "enabling at zero does nothing";
+    table.RemoveDataLink(link);
+}
+
+} // namespace
