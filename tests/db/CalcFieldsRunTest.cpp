@@ -34,11 +34,19 @@ TEST_F(CalcRunTest, AnAppendedRowHasNullCalculatedValuesUntilItsFirstAssignment)
     Add(1);
     table.Append();
     EXPECT_TRUE(doubled->IsNull());
-    EXPECT_EQ(runs, 2) << "the first row ran it on its assignment and on its post, the new row not yet";
     value->SetAsInteger(21);
     EXPECT_EQ(doubled->AsInteger(), 42);
-    other->SetAsInteger(5);
-    EXPECT_EQ(runs, 4) << "every assignment to a stored field runs it once, and its own writes do not";
+    value->SetAsInteger(4);
+    EXPECT_EQ(doubled->AsInteger(), 8) << "every assignment to a stored field counts";
+}
+
+TEST_F(CalcRunTest, TheHandlersOwnWritesDoNotSetItOffAgain) {
+    Add(1);
+    runs = 0;
+    table.First();
+    EXPECT_EQ(doubled->AsInteger(), 2);
+    EXPECT_EQ(doubled->AsInteger(), 2);
+    EXPECT_EQ(runs, 1);
 }
 
 TEST_F(CalcRunTest, UnassignedFieldsReadAsNullWhileTheRowIsBuilt) {

@@ -51,7 +51,7 @@ void TDataSet::First() {
     CheckBrowseMode();
     const bool empty = RecordCount() == 0;
     SetCurrent(empty ? -1 : 0, empty);
-    CalculateFields();
+    InvalidateCalcFields();
     DataEvent(TDataEvent::deDataSetScroll);
 }
 
@@ -64,7 +64,7 @@ void TDataSet::Next() {
         return;
     }
     SetCurrent(current_ + 1, false);
-    CalculateFields();
+    InvalidateCalcFields();
     DataEvent(TDataEvent::deDataSetScroll);
 }
 
@@ -76,7 +76,7 @@ void TDataSet::SetRecNo(int RecNo) {
     const int index = std::clamp(RecNo, 1, count) - 1;
     if (index == current_ && !eof_) return;
     SetCurrent(index, false);
-    CalculateFields();
+    InvalidateCalcFields();
     DataEvent(TDataEvent::deDataSetScroll);
 }
 
@@ -117,6 +117,7 @@ void TDataSet::SetPendingData(const TField&, const TFieldData*) {
 
 void TDataSet::ClearCalcFields() {
     for (auto& slot : calc_) slot = TCalcSlot{};
+    calcStale_ = false;
 }
 
 void TDataSet::CalculateFields() {
@@ -138,6 +139,7 @@ void TDataSet::CalculateFields() {
 bool TDataSet::ReadField(const TField& Field, TFieldData& Data) const {
     const int slot = calcSlot_[static_cast<size_t>(FieldIndex(Field))];
     if (slot >= 0) {
+        if (calcStale_) const_cast<TDataSet*>(this)->CalculateFields();
         const auto& calc = calc_[static_cast<size_t>(slot)];
         if (calc.Null) return false;
         Data.Integer = calc.Integer;
@@ -166,17 +168,18 @@ void TDataSet::WriteField(const TField& Field, const TFieldData* Data) {
     CheckActive();
     if (state_ != TDataSetState::dsInsert) DatabaseError("Dataset not in edit or insert mode");
     SetPendingData(Field, Data);
-    CalculateFields();
+    InvalidateCalcFields();
     DataEvent(TDataEvent::deRecordChange);
 }
 
 TDataSet::TDisplayScope::TDisplayScope(TDataSet& DataSet, int RecNo)
-    : dataSet_(DataSet), savedDisplay_(DataSet.display_), savedCalc_(DataSet.calc_) {
+    : dataSet_(DataSet), savedDisplay_(DataSet.display_), savedCalc_(DataSet.calc_), savedStale_(DataSet.calcStale_) {
     dataSet_.display_ = RecNo - 1;
-    dataSet_.CalculateFields();
+    dataSet_.InvalidateCalcFields();
 }
 
 TDataSet::TDisplayScope::~TDisplayScope() {
     dataSet_.display_ = savedDisplay_;
     dataSet_.calc_ = std::move(savedCalc_);
+    dataSet_.calcStale_ = savedStale_;
 }

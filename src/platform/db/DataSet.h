@@ -92,6 +92,7 @@ public:
         TDataSet& dataSet_;
         int savedDisplay_;
         std::vector<TCalcSlot> savedCalc_;
+        bool savedStale_;
     };
 
 protected:
@@ -111,13 +112,16 @@ protected:
     int CurrentIndex() const { return current_; }
     bool HasCalcFields() const { return calcCount_ > 0; }
     void ClearCalcFields();
-    // Works out the calculated fields of the active record.
-    void CalculateFields();
+    // The active record changed: its calculated fields are worked out again when next read. The handler is a
+    // cheap function of the stored fields, so working it out once per read instead of once per assignment
+    // gives the same values.
+    void InvalidateCalcFields() { calcStale_ = calcCount_ > 0; }
     void DataEvent(TDataEvent Event);
 
 private:
     friend class TField;
     bool ReadField(const TField& Field, TFieldData& Data) const;
+    void CalculateFields();
     void WriteField(const TField& Field, const TFieldData* Data);
     void AdoptField(std::unique_ptr<TField> Field);
 
@@ -127,6 +131,7 @@ private:
     std::vector<int> calcSlot_; // per field: its calculated slot, or -1
     int calcCount_ = 0;
     std::vector<TCalcSlot> calc_;
+    bool calcStale_ = false;
     TDataSetState state_ = TDataSetState::dsInactive;
     TDataSetState calcFrom_ = TDataSetState::dsInactive;
     int current_ = -1;

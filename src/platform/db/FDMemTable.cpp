@@ -59,7 +59,7 @@ void TFDMemTable::Post() {
         if (const auto key = KeyOf(row)) index_.Add(row, *key);
     SetState(TDataSetState::dsBrowse);
     SetCurrent(RecordCount() - 1, false);
-    CalculateFields();
+    InvalidateCalcFields();
     DataEvent(TDataEvent::deDataSetChange);
 }
 
@@ -80,7 +80,7 @@ void TFDMemTable::Delete() {
     const int count = RecordCount();
     const int current = index < count ? index : count - 1;
     SetCurrent(current, current < 0);
-    CalculateFields();
+    InvalidateCalcFields();
     DataEvent(TDataEvent::deDataSetChange);
 }
 
@@ -96,7 +96,7 @@ bool TFDMemTable::Locate(const std::string& KeyFields, const std::string& KeyVal
     const uint32_t row = index_.Find(*key);
     if (row == TLocateIndex::None) return false;
     SetCurrent(IndexOf(row), false);
-    CalculateFields();
+    InvalidateCalcFields();
     DataEvent(TDataEvent::deDataSetScroll);
     return true;
 }
@@ -143,7 +143,7 @@ void TFDMemTable::CheckBrowseMode() {
 void TFDMemTable::DropPending() {
     SetState(TDataSetState::dsBrowse);
     SetCurrent(beforeAppend_, beforeAppend_ < 0);
-    CalculateFields();
+    InvalidateCalcFields();
     DataEvent(TDataEvent::deUpdateState);
 }
 
