@@ -1,0 +1,50 @@
+# Helpers shared by the set-up scripts; sourced, not run.
+
+# What building the program and its tests needs, and the stores it reads.
+build_packages=(build-essential cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev libmariadb-dev libinih-dev
+  qt6-base-dev mariadb-server mariadb-client locales)
+
+as_root() {
+  if [[ $(id -u) == 0 ]]; then
+    "$@"
+  else
+    sudo "$@"
+  fi
+}
+
+# Installs the packages that are not installed yet; the package lists are fetched only when they are missing or
+# too old to install from.
+install_packages() {
+  local missing=() package
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+  done
+  ((${#missing[@]} == 0)) && return 0
+  export DEBIAN_FRONTEND=noninteractive
+  if [[ -z $(ls -A /var/lib/apt/lists/ 2>/dev/null | grep -v -e '^lock$' -e '^partial$' -e '^auxfiles$') ]]; then
+    as_root apt-get update
+  fi
+  as_root apt-get install -y --no-install-recommends "${missing[@]}" && return 0
+  as_root apt-get update
+  as_root apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+# Numbers are written with the user's regional settings; the tests need a comma locale and a point locale.
+generate_locales() {
+  local locale missing=0
+  for locale in pt_BR en_US; do
+    locale -a 2>/dev/null | grep -qx "$locale.utf8" && continue
+    missing=1
+    grep -qx "$locale.UTF-8 UTF-8" /etc/locale.gen ||
+      echo "$locale.UTF-8 UTF-8" | as_root tee -a /etc/locale.gen >/dev/null
+  done
+  ((missing == 0)) || as_root locale-gen
+}
+
+# Configures and builds the project in build/ next to the scripts.
+build_project() {
+  local top
+  top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+  cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  cmake --build "$top/build" -j2
+}

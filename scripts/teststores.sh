@@ -1,0 +1,296 @@
+#!/usr/bin/env bash
+# The four store databases for the tests and the demo: one MariaDB server per store, each on its own loopback
+# address and port 3306 like the real stores, administered by this script through a unix socket of its own.
+#
+#   teststores.sh install                 installs the MariaDB server and client when missing
+#   teststores.sh start [store...]        starts the stores (all four by default); a running one is left alone
+#   teststores.sh stop [store...]         stops them
+#   teststores.sh restart [store...]      stops and starts them
+#   teststores.sh status                  tells which stores run
+#   teststores.sh sql <store>             runs the SQL on stdin in the store's database
+#   teststores.sh load <store> <file.sql> runs the SQL of a file in the store's database
+#   teststores.sh reset                   empties cadprod on all four stores
+#   teststores.sh settings                prints the path of the stores.ini that reaches the four stores
+#
+# Stores: central, juazeiro, crato, saopedro. State (data, sockets, logs, stores.ini) lives in
+# $OSKAVET_STORES_DIR, /tmp/oskavet-stores by default.
+set -euo pipefail
+
+# Settings. The passwords are for these throw-away test servers only.
+STORES=(central juazeiro crato saopedro)
+declare -A ADDRESS=([central]=127.0.0.2 [juazeiro]=127.0.0.3 [crato]=127.0.0.4 [saopedro]=127.0.0.5)
+declare -A PASSWORD=([central]=central-secret [juazeiro]=juazeiro-secret [crato]=crato-secret
+                     [saopedro]=saopedro-secret)
+declare -A SECTION=([central]=Central [juazeiro]=Juazeiro [crato]=Crato [saopedro]=SaoPedro)
+DATABASE=oskavet
+PORT=3306
+STATE_DIR=${OSKAVET_STORES_DIR:-/tmp/oskavet-stores}
+START_TIMEOUT=60
+STOP_TIMEOUT=60
+
+# Everything under the state dir holds passwords or data: owner only.
+umask 077
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/common.sh"
+
+die() {
+  echo "teststores.sh: $*" >&2
+  exit 1
+}
+
+store_dir() { echo "$STATE_DIR/$1"; }
+config_file() { echo "$STATE_DIR/$1/my.cnf"; }
+pid_file() { echo "$STATE_DIR/$1/mariadbd.pid"; }
+log_file() { echo "$STATE_DIR/$1/server.log"; }
+settings_file() { echo "$STATE_DIR/stores.ini"; }
+
+check_store() {
+  [[ -v "ADDRESS[$1]" ]] || die "unknown store '$1' (stores: ${STORES[*]})"
+}
+
+# The stores named on the command line, all four when none is.
+chosen_stores() {
+  if (($# == 0)); then
+    echo "${STORES[@]}"
+    return
+  fi
+  local store
+  for store in "$@"; do check_store "$store"; done
+  echo "$@"
+}
+
+server_pid() {
+  local pidFile
+  pidFile=$(pid_file "$1")
+  [[ -s $pidFile ]] || return 1
+  local pid
+  pid=$(<"$pidFile")
+  # A stale pid file may name a process that is no server of ours any more.
+  [[ $(cat "/proc/$pid/comm" 2>/dev/null) == mariadbd ]] && process_alive "$pid" || return 1
+  echo "$pid"
+}
+
+is_running() { server_pid "$1" >/dev/null; }
+
+answers() { mariadb-admin --defaults-file="$(config_file "$1")" --connect-timeout=2 ping >/dev/null 2>&1; }
+
+sql_quote() { printf "'%s'" "${1//\'/\'\'}"; }
+
+# One file serves the server ([mariadbd]) and this script's own client sessions ([client]).
+write_config() {
+  local store=$1 dir
+  dir=$(store_dir "$store")
+  local runAs=""
+  [[ $(id -u) == 0 ]] && runAs="user=root"
+  cat >"$dir/my.cnf" <<EOF
+[mariadbd]
+$runAs
+datadir=$dir/data
+tmpdir=$dir/tmp
+socket=$dir/mariadbd.sock
+pid-file=$dir/mariadbd.pid
+log-error=$dir/server.log
+init-file=$dir/init.sql
+bind-address=${ADDRESS[$store]}
+port=$PORT
+skip-name-resolve
+skip-log-bin
+innodb_buffer_pool_size=256M
+innodb_log_file_size=128M
+innodb_flush_log_at_trx_commit=2
+innodb_doublewrite=OFF
+key_buffer_size=8M
+aria_pagecache_buffer_size=8M
+max_connections=50
+
+[client]
+user=root
+password=${PASSWORD[$store]}
+socket=$dir/mariadbd.sock
+# SQL given to this script is UTF-8 whatever the locale says.
+default-character-set=utf8mb4
+EOF
+}
+
+# Runs at every server start, before it takes connections: the schema and the accounts of the current settings.
+write_init_sql() {
+  local store=$1 password
+  password=$(sql_quote "${PASSWORD[$store]}")
+  # The server reads this file one statement per line.
+  cat >"$(store_dir "$store")/init.sql" <<EOF
+CREATE DATABASE IF NOT EXISTS $DATABASE;
+CREATE TABLE IF NOT EXISTS $DATABASE.cadprod (codprod INT NOT NULL, descricao VARCHAR(80), und VARCHAR(5), punit DECIMAL(12,2), pcusto DECIMAL(12,2), qtestoque DECIMAL(12,3), excluido CHAR(1), INDEX (codprod), INDEX (descricao)) ENGINE=InnoDB DEFAULT CHARSET latin1;
+ALTER USER 'root'@'localhost' IDENTIFIED BY $password;
+CREATE USER IF NOT EXISTS 'root'@'127.0.0.%';
+ALTER USER 'root'@'127.0.0.%' IDENTIFIED BY $password;
+GRANT ALL PRIVILEGES ON *.* TO 'root'@'127.0.0.%' WITH GRANT OPTION;
+EOF
+}
+
+# Written aside and renamed, so that a reader never sees half a file, even with several writers at once.
+write_settings() {
+  local file store draft
+  file=$(settings_file)
+  mkdir -p "$STATE_DIR"
+  draft=$(mktemp "$file.XXXXXX")
+  {
+    echo "[Stores]"
+    echo "Database=$DATABASE"
+    for store in "${STORES[@]}"; do
+      echo "[${SECTION[$store]}]"
+      echo "Server=${ADDRESS[$store]}"
+      echo "Password=${PASSWORD[$store]}"
+    done
+  } >"$draft"
+  mv "$draft" "$file"
+}
+
+log_tail() {
+  echo "--- last lines of $(log_file "$1") ---" >&2
+  tail -n 20 "$(log_file "$1")" >&2 || true
+}
+
+# Creates the data folder of a store the first time, and writes the store's server files from the settings.
+prepare() {
+  local store=$1 dir
+  dir=$(store_dir "$store")
+  mkdir -p "$dir/tmp"
+  write_config "$store"
+  write_init_sql "$store"
+  [[ -d $dir/data/mysql ]] && return 0
+  rm -rf "$dir/data"
+  mariadb-install-db --defaults-file="$dir/my.cnf" --skip-test-db >>"$dir/server.log" 2>&1 && return 0
+  echo "teststores.sh: creating the data folder of $store failed" >&2
+  log_tail "$store"
+  return 1
+}
+
+# A zombie still answers kill -0; the state tells it apart.
+process_alive() {
+  local state
+  state=$(awk '/^State:/ { print $2 }' "/proc/$1/status" 2>/dev/null) || return 1
+  [[ -n $state && $state != Z ]]
+}
+
+wait_until_answering() {
+  local store=$1 pid=$2 waited=0
+  until answers "$store"; do
+    if ! process_alive "$pid"; then
+      echo "teststores.sh: the server of $store (${ADDRESS[$store]}:$PORT) ended while starting" >&2
+      log_tail "$store"
+      return 1
+    fi
+    if ((waited >= START_TIMEOUT * 10)); then
+      echo "teststores.sh: $store (${ADDRESS[$store]}:$PORT) did not answer within ${START_TIMEOUT}s" >&2
+      log_tail "$store"
+      return 1
+    fi
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+}
+
+start_store() {
+  local store=$1 pid
+  if ! pid=$(server_pid "$store"); then
+    prepare "$store" || return 1
+    # A session of its own and no inherited output: the server outlives this script and whoever reads its output.
+    setsid mariadbd --defaults-file="$(config_file "$store")" </dev/null >>"$(log_file "$store")" 2>&1 &
+    pid=$!
+  fi
+  wait_until_answering "$store" "$pid"
+}
+
+cmd_start() {
+  local stores store failed=0
+  read -r -a stores <<<"$(chosen_stores "$@")"
+  command -v mariadbd >/dev/null || die "mariadbd not found; run: bash scripts/teststores.sh install"
+  write_settings
+  local pids=()
+  for store in "${stores[@]}"; do
+    start_store "$store" &
+    pids+=($!)
+  done
+  for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
+  ((failed == 0)) || die "not every store started"
+}
+
+stop_store() {
+  local store=$1 pid waited=0
+  pid=$(server_pid "$store") || return 0
+  kill -TERM "$pid"
+  while kill -0 "$pid" 2>/dev/null; do
+    if ((waited >= STOP_TIMEOUT * 10)); then
+      echo "teststores.sh: $store (pid $pid) did not stop within ${STOP_TIMEOUT}s" >&2
+      log_tail "$store"
+      return 1
+    fi
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+}
+
+cmd_stop() {
+  local stores store failed=0
+  read -r -a stores <<<"$(chosen_stores "$@")"
+  local pids=()
+  for store in "${stores[@]}"; do
+    stop_store "$store" &
+    pids+=($!)
+  done
+  for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
+  ((failed == 0)) || die "not every store stopped"
+}
+
+cmd_status() {
+  local store pid
+  for store in "${STORES[@]}"; do
+    if pid=$(server_pid "$store"); then
+      echo "$store ${ADDRESS[$store]}:$PORT running (pid $pid)"
+    else
+      echo "$store ${ADDRESS[$store]}:$PORT stopped"
+    fi
+  done
+}
+
+cmd_sql() {
+  (($# == 1)) || die "usage: teststores.sh sql <store> < statements.sql"
+  check_store "$1"
+  is_running "$1" || die "$1 is not running; run: bash scripts/teststores.sh start $1"
+  mariadb --defaults-file="$(config_file "$1")" "$DATABASE"
+}
+
+cmd_load() {
+  (($# == 2)) || die "usage: teststores.sh load <store> <file.sql>"
+  [[ -f $2 ]] || die "no such file: $2"
+  cmd_sql "$1" <"$2"
+}
+
+cmd_reset() {
+  local store
+  for store in "${STORES[@]}"; do
+    echo "TRUNCATE TABLE cadprod;" | cmd_sql "$store"
+  done
+}
+
+cmd_settings() {
+  write_settings
+  settings_file
+}
+
+(($# >= 1)) || die "usage: teststores.sh install|start|stop|restart|status|sql|load|reset|settings [args]"
+command=$1
+shift
+case $command in
+  install) install_packages mariadb-server mariadb-client ;;
+  start) cmd_start "$@" ;;
+  stop) cmd_stop "$@" ;;
+  restart) cmd_stop "$@" && cmd_start "$@" ;;
+  status) cmd_status ;;
+  sql) cmd_sql "$@" ;;
+  load) cmd_load "$@" ;;
+  reset) cmd_reset ;;
+  settings) cmd_settings ;;
+  *) die "unknown command '$command'" ;;
+esac

@@ -1,0 +1,244 @@
+#include "stores/StoreSettings.h"
+
+#include <ini.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <initializer_list>
+#include <memory>
+#include <set>
+#include <string_view>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view storesSection = "Stores";
+constexpr std::string_view databaseKey = "Database";
+constexpr std::string_view serverKey = "Server";
+constexpr std::string_view passwordKey = "Password";
+
+struct TStoreSection {
+    std::string_view Name;
+    TStoreSetting TStoreSettings::*Setting;
+};
+
+constexpr TStoreSection storeSections[] = {{"Central", &TStoreSettings::Central},
+                                           {"Juazeiro", &TStoreSettings::Juazeiro},
+                                           {"Crato", &TStoreSettings::Crato},
+                                           {"SaoPedro", &TStoreSettings::SaoPedro}};
+
+const char *const fileLayout = "a [Stores] section holding Database= and the sections [Central], [Juazeiro], [Crato] "
+                               "and [SaoPedro], each holding Server= and Password=";
+
+std::string Quoted(const std::filesystem::path &FileName) {
+    return "'" + FileName.string() + "'";
+}
+
+std::string Restrict(const std::filesystem::path &FileName) {
+    return "Restrict it: chmod 600 " + FileName.string() + " (or 640 to share it with its group).";
+}
+
+const TStoreSection *FindStoreSection(std::string_view Name) {
+    for (const auto &section : storeSections)
+        if (section.Name == Name) return &section;
+    return nullptr;
+}
+
+// Feeds inih one line at a time, counting lines so that a problem found in a value can name its line.
+class TSettingsParser {
+public:
+    TSettingsParser(FILE *File, const std::filesystem::path &FileName) : file_(File), fileName_(FileName) {}
+
+    TStoreSettings Parse() {
+        const int errorLine = ini_parse_stream(&TSettingsParser::ReadLine, this, &TSettingsParser::TakeValue, this);
+        if (std::ferror(file_))
+            throw ESettingsError("The store settings file " + Quoted(fileName_) + " cannot be read.");
+        // inih reports the first faulty line, whether its syntax or a value was at fault.
+        if (errorLine > 0 && (problem_.empty() || errorLine < problemLine_))
+            Malformed("line " + std::to_string(errorLine) + " is neither a [Section] header nor a Key=Value line");
+        if (!problem_.empty()) Malformed("line " + std::to_string(problemLine_) + ": " + problem_);
+        CheckComplete();
+        return settings_;
+    }
+
+private:
+    static char *ReadLine(char *Buffer, int Size, void *Parser) {
+        auto &parser = *static_cast<TSettingsParser *>(Parser);
+        if (!std::fgets(Buffer, Size, parser.file_)) return nullptr;
+        ++parser.line_;
+        if (std::strchr(Buffer, '\n') || parser.AtEnd()) return Buffer;
+        // inih would take the rest of a long line for a line of its own.
+        parser.Fail("the line is too long (at most " + std::to_string(Size - 3) + " characters)");
+        return nullptr;
+    }
+
+    static int TakeValue(void *Parser, const char *Section, const char *Key, const char *Value) {
+        auto &parser = *static_cast<TSettingsParser *>(Parser);
+        std::string *target = parser.Target(Section, Key);
+        if (!target) return 0;
+        *target = Value;
+        return 1;
+    }
+
+    bool AtEnd() {
+        const int next = std::getc(file_);
+        if (next == EOF) return true;
+        std::ungetc(next, file_);
+        return false;
+    }
+
+    // The setting that Section and Key name, or null (with the problem noted) when there is none.
+    std::string *Target(std::string_view Section, std::string_view Key) {
+        std::string *target = Known(Section, Key);
+        if (target && !seen_.insert(std::string(Section) + "." + std::string(Key)).second) {
+            Fail("key '" + std::string(Key) + "' appears twice in section [" + std::string(Section) + "]");
+            return nullptr;
+        }
+        return target;
+    }
+
+    std::string *Known(std::string_view Section, std::string_view Key) {
+        if (Section.empty()) {
+            Fail("key '" + std::string(Key) + "' comes before any [Section] header");
+            return nullptr;
+        }
+        if (Section == storesSection) {
+            if (Key == databaseKey) return &settings_.Database;
+            Fail("unknown key '" + std::string(Key) + "' in section [Stores]; its only key is Database");
+            return nullptr;
+        }
+        const TStoreSection *store = FindStoreSection(Section);
+        if (!store) {
+            Fail("unknown section [" + std::string(Section) +
+                 "]; the sections are [Stores], [Central], [Juazeiro], [Crato] and [SaoPedro]");
+            return nullptr;
+        }
+        TStoreSetting &setting = settings_.*(store->Setting);
+        if (Key == serverKey) return &setting.Server;
+        if (Key == passwordKey) return &setting.Password;
+        Fail("unknown key '" + std::string(Key) + "' in section [" + std::string(Section) +
+             "]; its keys are Server and Password");
+        return nullptr;
+    }
+
+    void CheckComplete() const {
+        CheckSection(storesSection, {databaseKey});
+        for (const auto &store : storeSections)
+            CheckSection(store.Name, {serverKey, passwordKey});
+        if (settings_.Database.empty())
+            Malformed("Database in section [Stores] is empty; set it to the name of the stores' database");
+    }
+
+    void CheckSection(std::string_view Section, std::initializer_list<std::string_view> Keys) const {
+        std::string missing;
+        std::size_t missingCount = 0;
+        for (const auto key : Keys) {
+            if (seen_.count(std::string(Section) + "." + std::string(key))) continue;
+            missing += (missing.empty() ? "" : " and ") + std::string(key) + "=";
+            ++missingCount;
+        }
+        if (missingCount == 0) return;
+        if (missingCount == Keys.size())
+            Malformed("section [" + std::string(Section) + "] is missing or empty; add it with " + missing);
+        Malformed("section [" + std::string(Section) + "] lacks " + missing);
+    }
+
+    // Only the first problem counts: the later ones often follow from it.
+    void Fail(std::string Problem) {
+        if (!problem_.empty()) return;
+        problem_ = std::move(Problem);
+        problemLine_ = line_;
+    }
+
+    [[noreturn]] void Malformed(const std::string &Problem) const {
+        throw ESettingsError("The store settings file " + Quoted(fileName_) + " is malformed: " + Problem + ".");
+    }
+
+    FILE *file_;
+    std::filesystem::path fileName_;
+    int line_ = 0;
+    int problemLine_ = 0;
+    std::string problem_;
+    std::set<std::string> seen_;
+    TStoreSettings settings_;
+};
+
+struct TFileCloser {
+    void operator()(FILE *File) const { std::fclose(File); }
+};
+using TFilePtr = std::unique_ptr<FILE, TFileCloser>;
+
+// Opened without blocking, so that a FIFO in the file's place is reported instead of waited on.
+TFilePtr OpenSettings(const std::filesystem::path &FileName) {
+    const int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        const int error = errno;
+        std::string message = "The store settings file " + Quoted(FileName) +
+                              " cannot be opened: " + std::generic_category().message(error) + ".";
+        if (error == ENOENT)
+            message += " Create it with " + std::string(fileLayout) + ", then run chmod 600 " + FileName.string() + ".";
+        else
+            message += " It should belong to you, with chmod 600 " + FileName.string() + ".";
+        throw ESettingsError(message);
+    }
+    TFilePtr file(::fdopen(fd, "r"));
+    if (!file) {
+        ::close(fd);
+        throw ESettingsError("The store settings file " + Quoted(FileName) + " cannot be read.");
+    }
+    return file;
+}
+
+// The checks run on the open file, so the file read is the file checked.
+void CheckSafe(FILE *File, const std::filesystem::path &FileName) {
+    struct stat status {};
+    if (::fstat(::fileno(File), &status) != 0)
+        throw ESettingsError("The store settings file " + Quoted(FileName) + " cannot be read.");
+    if (!S_ISREG(status.st_mode))
+        throw ESettingsError("The store settings file " + Quoted(FileName) +
+                             " is not a regular file. Replace it with a text file holding " + fileLayout + ".");
+    if (status.st_uid != ::geteuid() && status.st_uid != 0)
+        throw ESettingsError("The store settings file " + Quoted(FileName) + " belongs to user id " +
+                             std::to_string(status.st_uid) + ", neither to you (user id " +
+                             std::to_string(::geteuid()) + ") nor to root. Use a file of your own.");
+    if (status.st_mode & S_IROTH)
+        throw ESettingsError("The store settings file " + Quoted(FileName) +
+                             " holds passwords but every user may read it. " + Restrict(FileName));
+    if (status.st_mode & (S_IWGRP | S_IWOTH))
+        throw ESettingsError("The store settings file " + Quoted(FileName) +
+                             " may be changed by users other than its owner. " + Restrict(FileName));
+}
+
+} // namespace
+
+std::filesystem::path FindStoreSettings() {
+    std::vector<std::filesystem::path> places;
+    const char *configHome = std::getenv("XDG_CONFIG_HOME");
+    const char *home = std::getenv("HOME");
+    if (configHome && *configHome)
+        places.push_back(std::filesystem::path(configHome) / "oskavet" / "stores.ini");
+    else if (home && *home)
+        places.push_back(std::filesystem::path(home) / ".config" / "oskavet" / "stores.ini");
+    places.emplace_back("/etc/oskavet/stores.ini");
+
+    std::string looked;
+    for (const auto &place : places) {
+        std::error_code error;
+        if (std::filesystem::exists(place, error)) return place;
+        looked += (looked.empty() ? "" : " and ") + Quoted(place);
+    }
+    throw ESettingsError("No store settings file found; looked at " + looked + ". Create " + Quoted(places.front()) +
+                         " with " + fileLayout + ", then run chmod 600 " + places.front().string() + ".");
+}
+
+TStoreSettings LoadStoreSettings(const std::filesystem::path &FileName) {
+    TFilePtr file = OpenSettings(FileName);
+    CheckSafe(file.get(), FileName);
+    return TSettingsParser(file.get(), FileName).Parse();
+}

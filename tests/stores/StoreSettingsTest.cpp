@@ -1,0 +1,344 @@
+#include "stores/StoreSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string goodFile = "[Stores]\n"
+                             "Database=oskavet\n"
+                             "[Central]\n"
+                             "Server=192.168.0.10\n"
+                             "Password=pw-central\n"
+                             "[Juazeiro]\n"
+                             "Server=192.168.1.10\n"
+                             "Password=pw-juazeiro\n"
+                             "[Crato]\n"
+                             "Server=192.168.2.10\n"
+                             "Password=pw-crato\n"
+                             "[SaoPedro]\n"
+                             "Server=192.168.3.10\n"
+                             "Password=pw-saopedro\n";
+
+// Every password any case below uses; none may show in a message.
+const std::vector<std::string> passwords = {"pw-central", "pw-juazeiro", "pw-crato", "pw-saopedro", "pw-second"};
+
+std::string Replaced(std::string Text, const std::string &From, const std::string &To) {
+    return Text.replace(Text.find(From), From.size(), To);
+}
+
+std::string CrLf(std::string Text) {
+    for (std::size_t at = Text.find('\n'); at != std::string::npos; at = Text.find('\n', at + 2))
+        Text.insert(at, "\r");
+    return Text;
+}
+
+class TTempDir {
+public:
+    TTempDir() {
+        std::string pattern = (fs::temp_directory_path() / "oskavet-settings-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    TTempDir(const TTempDir &) = delete;
+    TTempDir &operator=(const TTempDir &) = delete;
+    ~TTempDir() { fs::remove_all(path_); }
+    const fs::path &Path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+fs::path WriteFile(const fs::path &FileName, const std::string &Content, mode_t Mode = 0600) {
+    fs::create_directories(FileName.parent_path());
+    std::ofstream(FileName, std::ios::binary) << Content;
+    if (::chmod(FileName.c_str(), Mode) != 0) throw std::runtime_error("chmod failed");
+    return FileName;
+}
+
+std::string LoadError(const fs::path &FileName) {
+    try {
+        LoadStoreSettings(FileName);
+    } catch (const ESettingsError &error) {
+        return error.Message();
+    }
+    return "(no error)";
+}
+
+void ExpectFragments(const std::string &Message, const std::vector<std::string> &Fragments) {
+    for (const auto &fragment : Fragments)
+        EXPECT_NE(Message.find(fragment), std::string::npos) << Message;
+    for (const auto &password : passwords)
+        EXPECT_EQ(Message.find(password), std::string::npos) << Message;
+}
+
+struct TGoodCase {
+    const char *Name;
+    std::string Content;
+    mode_t Mode;
+    TStoreSettings Expected;
+};
+
+const TStoreSettings goodSettings{"oskavet",
+                                  {"192.168.0.10", "pw-central"},
+                                  {"192.168.1.10", "pw-juazeiro"},
+                                  {"192.168.2.10", "pw-crato"},
+                                  {"192.168.3.10", "pw-saopedro"}};
+
+TStoreSettings With(TStoreSetting TStoreSettings::*Store, TStoreSetting Setting) {
+    TStoreSettings settings = goodSettings;
+    settings.*Store = std::move(Setting);
+    return settings;
+}
+
+const TGoodCase goodCases[] = {
+    {"Complete", goodFile, 0600, goodSettings},
+    {"GroupReadable", goodFile, 0640, goodSettings},
+    {"OwnerReadOnly", goodFile, 0400, goodSettings},
+    {"EmptyServerAndPassword", Replaced(Replaced(goodFile, "192.168.2.10", ""), "pw-crato", ""), 0600,
+     With(&TStoreSettings::Crato, {"", ""})},
+    {"SpacesCommentsAndBlankLines",
+     "; deployment of the four stores\n\n# the central store first\n" +
+         Replaced(goodFile, "Server=192.168.0.10", "  Server =  192.168.0.10  ; the central server"),
+     0600, goodSettings},
+    {"SectionsInAnyOrder", goodFile.substr(goodFile.find("[Central]")) + "[Stores]\nDatabase=oskavet\n", 0600,
+     goodSettings},
+    // Only a semicolon after a space starts a comment; '=' after the first belongs to the value.
+    {"PasswordWithSeparators", Replaced(goodFile, "pw-central", "pw-central;x=y#z"), 0600,
+     With(&TStoreSettings::Central, {"192.168.0.10", "pw-central;x=y#z"})},
+    {"WindowsLineEnds", CrLf(goodFile), 0600, goodSettings},
+    {"NoFinalLineEnd", goodFile.substr(0, goodFile.size() - 1), 0600, goodSettings},
+};
+
+class StoreSettingsGoodFile : public testing::TestWithParam<TGoodCase> {};
+
+TEST_P(StoreSettingsGoodFile, Loads) {
+    TTempDir dir;
+    const TGoodCase &c = GetParam();
+    const TStoreSettings settings = LoadStoreSettings(WriteFile(dir.Path() / "stores.ini", c.Content, c.Mode));
+    EXPECT_EQ(settings.Database, c.Expected.Database);
+    for (auto store :
+         {&TStoreSettings::Central, &TStoreSettings::Juazeiro, &TStoreSettings::Crato, &TStoreSettings::SaoPedro}) {
+        EXPECT_EQ((settings.*store).Server, (c.Expected.*store).Server);
+        EXPECT_EQ((settings.*store).Password, (c.Expected.*store).Password);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StoreSettingsGoodFile, testing::ValuesIn(goodCases),
+                         [](const auto &Info) { return std::string(Info.param.Name); });
+
+struct TBadCase {
+    const char *Name;
+    std::string Content;
+    mode_t Mode;
+    std::vector<std::string> Fragments;
+};
+
+const TBadCase badCases[] = {
+    {"ReadableByEveryone", goodFile, 0644, {"holds passwords but every user may read it", "chmod 600 ", "or 640"}},
+    {"WritableByGroup", goodFile, 0660, {"may be changed by users other than its owner", "chmod 600 "}},
+    {"WritableByOthers", goodFile, 0602, {"may be changed by users other than its owner", "chmod 600 "}},
+    {"NotIni",
+     Replaced(goodFile, "Password=pw-crato\n", "Password pw-crato\n"),
+     0600,
+     {"is malformed: line 11 is neither a [Section] header nor a Key=Value line"}},
+    {"UnclosedSection",
+     Replaced(goodFile, "[Crato]", "[Crato"),
+     0600,
+     {"line 9 is neither a [Section] header nor a Key=Value line"}},
+    {"UnknownSection",
+     goodFile + "[Barbalha]\nServer=192.168.4.10\n",
+     0600,
+     {"line 16: unknown section [Barbalha]; the sections are [Stores], [Central], [Juazeiro], [Crato] and [SaoPedro]"}},
+    {"SectionNameInOtherCase",
+     Replaced(goodFile, "[SaoPedro]", "[saopedro]"),
+     0600,
+     {"line 13: unknown section [saopedro]"}},
+    {"UnknownStoreKey",
+     Replaced(goodFile, "Server=192.168.1.10", "Host=192.168.1.10"),
+     0600,
+     {"line 7: unknown key 'Host' in section [Juazeiro]; its keys are Server and Password"}},
+    {"UnknownStoresKey",
+     Replaced(goodFile, "Database=oskavet\n", "Database=oskavet\nPort=3306\n"),
+     0600,
+     {"line 3: unknown key 'Port' in section [Stores]; its only key is Database"}},
+    {"KeyBeforeAnySection",
+     "Database=oskavet\n" + goodFile,
+     0600,
+     {"line 1: key 'Database' comes before any [Section] header"}},
+    {"DuplicateKey",
+     Replaced(goodFile, "Password=pw-crato\n", "Password=pw-crato\nPassword=pw-second\n"),
+     0600,
+     {"line 12: key 'Password' appears twice in section [Crato]"}},
+    {"DuplicateKeyInRepeatedSection",
+     goodFile + "[Central]\nPassword=pw-second\n",
+     0600,
+     {"line 16: key 'Password' appears twice in section [Central]"}},
+    {"MissingSection",
+     goodFile.substr(0, goodFile.find("[SaoPedro]")),
+     0600,
+     {"section [SaoPedro] is missing or empty; add it with Server= and Password="}},
+    {"EmptySection",
+     Replaced(goodFile, "Server=192.168.3.10\nPassword=pw-saopedro\n", ""),
+     0600,
+     {"section [SaoPedro] is missing or empty"}},
+    {"MissingStoresSection",
+     goodFile.substr(goodFile.find("[Central]")),
+     0600,
+     {"section [Stores] is missing or empty; add it with Database="}},
+    {"MissingKey", Replaced(goodFile, "Password=pw-crato\n", ""), 0600, {"section [Crato] lacks Password="}},
+    {"EmptyDatabase",
+     Replaced(goodFile, "Database=oskavet", "Database=  "),
+     0600,
+     {"Database in section [Stores] is empty; set it to the name of the stores' database"}},
+    {"LineTooLong",
+     Replaced(goodFile, "pw-juazeiro", "pw-juazeiro" + std::string(300, 'x')),
+     0600,
+     {"line 8: the line is too long"}},
+    // The first faulty line is reported even when a later one holds a wrong key.
+    {"FirstOfTwoProblems",
+     Replaced(Replaced(goodFile, "Database=oskavet", "Database oskavet"), "Server=192.168.3.10", "Host=x"),
+     0600,
+     {"line 2 is neither"}},
+    {"WrongKeyBeforeBadLine",
+     Replaced(Replaced(goodFile, "Database=oskavet", "Base=oskavet"), "Server=192.168.3.10", "Server"),
+     0600,
+     {"line 2: unknown key 'Base'"}},
+};
+
+class StoreSettingsBadFile : public testing::TestWithParam<TBadCase> {};
+
+TEST_P(StoreSettingsBadFile, IsRefusedNamingFileAndFix) {
+    TTempDir dir;
+    const TBadCase &c = GetParam();
+    const fs::path file = WriteFile(dir.Path() / "stores.ini", c.Content, c.Mode);
+    std::vector<std::string> fragments = c.Fragments;
+    fragments.push_back("The store settings file '" + file.string() + "'");
+    ExpectFragments(LoadError(file), fragments);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StoreSettingsBadFile, testing::ValuesIn(badCases),
+                         [](const auto &Info) { return std::string(Info.param.Name); });
+
+TEST(StoreSettingsFile, MissingFileTellsHowToCreateIt) {
+    TTempDir dir;
+    const fs::path file = dir.Path() / "stores.ini";
+    ExpectFragments(LoadError(file), {"'" + file.string() + "' cannot be opened: No such file or directory",
+                                      "Create it with a [Stores] section holding Database=", "[SaoPedro]",
+                                      "chmod 600 " + file.string()});
+}
+
+TEST(StoreSettingsFile, DirectoryIsNotARegularFile) {
+    TTempDir dir;
+    fs::create_directory(dir.Path() / "stores.ini");
+    ExpectFragments(LoadError(dir.Path() / "stores.ini"), {"is not a regular file"});
+}
+
+TEST(StoreSettingsFile, FifoIsRefusedWithoutWaitingForAWriter) {
+    TTempDir dir;
+    const fs::path fifo = dir.Path() / "stores.ini";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ExpectFragments(LoadError(fifo), {"is not a regular file"});
+}
+
+TEST(StoreSettingsFile, FileOfAnotherUserIsRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+    TTempDir dir;
+    const fs::path file = WriteFile(dir.Path() / "stores.ini", goodFile);
+    ASSERT_EQ(::chown(file.c_str(), 4242, 4242), 0);
+    ExpectFragments(LoadError(file), {"belongs to user id 4242, neither to you (user id 0) nor to root"});
+}
+
+TEST(StoreSettingsFile, SymlinkToAGoodFileIsFollowed) {
+    TTempDir dir;
+    const fs::path file = WriteFile(dir.Path() / "real.ini", goodFile);
+    fs::create_symlink(file, dir.Path() / "stores.ini");
+    EXPECT_EQ(LoadStoreSettings(dir.Path() / "stores.ini").SaoPedro.Password, "pw-saopedro");
+}
+
+// The search reads XDG_CONFIG_HOME and HOME; each test sets them and gets the previous values back.
+class StoreSettingsSearch : public testing::Test {
+protected:
+    void SetUp() override {
+        savedConfigHome_ = Saved("XDG_CONFIG_HOME");
+        savedHome_ = Saved("HOME");
+        ::setenv("HOME", (dir_.Path() / "home").c_str(), 1);
+        ::unsetenv("XDG_CONFIG_HOME");
+    }
+    void TearDown() override {
+        Restore("XDG_CONFIG_HOME", savedConfigHome_);
+        Restore("HOME", savedHome_);
+    }
+
+    static std::optional<std::string> Saved(const char *Name) {
+        const char *value = std::getenv(Name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    }
+    static void Restore(const char *Name, const std::optional<std::string> &Value) {
+        if (Value)
+            ::setenv(Name, Value->c_str(), 1);
+        else
+            ::unsetenv(Name);
+    }
+    static bool SystemFileExists() { return fs::exists("/etc/oskavet/stores.ini"); }
+
+    fs::path HomeFile() const { return dir_.Path() / "home" / ".config" / "oskavet" / "stores.ini"; }
+    fs::path ConfigHomeFile() const { return dir_.Path() / "config" / "oskavet" / "stores.ini"; }
+    void SetConfigHome() const { ::setenv("XDG_CONFIG_HOME", (dir_.Path() / "config").c_str(), 1); }
+
+    TTempDir dir_;
+
+private:
+    std::optional<std::string> savedConfigHome_;
+    std::optional<std::string> savedHome_;
+};
+
+TEST_F(StoreSettingsSearch, ConfigHomeComesFirst) {
+    SetConfigHome();
+    WriteFile(ConfigHomeFile(), goodFile);
+    WriteFile(HomeFile(), goodFile);
+    EXPECT_EQ(FindStoreSettings(), ConfigHomeFile());
+}
+
+TEST_F(StoreSettingsSearch, HomeConfigFolderWithoutConfigHome) {
+    WriteFile(HomeFile(), goodFile);
+    EXPECT_EQ(FindStoreSettings(), HomeFile());
+}
+
+TEST_F(StoreSettingsSearch, EmptyConfigHomeMeansTheHomeConfigFolder) {
+    ::setenv("XDG_CONFIG_HOME", "", 1);
+    WriteFile(HomeFile(), goodFile);
+    EXPECT_EQ(FindStoreSettings(), HomeFile());
+}
+
+TEST_F(StoreSettingsSearch, NoneFoundNamesThePlacesAndTheFix) {
+    if (SystemFileExists()) GTEST_SKIP() << "/etc/oskavet/stores.ini exists on this machine";
+    SetConfigHome();
+    // A set XDG_CONFIG_HOME replaces ~/.config: a file there is not looked at.
+    WriteFile(HomeFile(), goodFile);
+    try {
+        FindStoreSettings();
+        FAIL() << "no error";
+    } catch (const ESettingsError &error) {
+        ExpectFragments(error.Message(), {"No store settings file found; looked at '" + ConfigHomeFile().string() +
+                                              "' and '/etc/oskavet/stores.ini'",
+                                          "Create '" + ConfigHomeFile().string() + "' with a [Stores] section",
+                                          "chmod 600 " + ConfigHomeFile().string()});
+    }
+}
+
+TEST_F(StoreSettingsSearch, FoundFileLoads) {
+    WriteFile(HomeFile(), goodFile);
+    EXPECT_EQ(LoadStoreSettings(FindStoreSettings()).Central.Server, "192.168.0.10");
+}
+
+} // namespace

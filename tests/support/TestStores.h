@@ -1,0 +1,57 @@
+#pragma once
+
+#include "stores/StoreSettings.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+// One row of cadprod; an empty optional stands for null. Rows are active unless told otherwise.
+struct TTestProduct {
+    int codprod = 0;
+    std::optional<std::string> descricao;
+    std::optional<std::string> und;
+    std::optional<double> punit;
+    std::optional<double> pcusto;
+    std::optional<double> qtestoque;
+    std::optional<std::string> excluido = "N";
+};
+
+// A row of a query result, each value as the server's text; an empty optional stands for null.
+using TTestRow = std::vector<std::optional<std::string>>;
+
+// The four test stores that scripts/teststores.sh runs, reached as root with the settings of the stores.ini the
+// script writes. Text given and returned is UTF-8; the server converts it to and from the tables' latin1.
+// Every failure raises std::runtime_error.
+class TestStores {
+public:
+    enum class Store { Central, Juazeiro, Crato, SaoPedro };
+    static constexpr Store All[] = {Store::Central, Store::Juazeiro, Store::Crato, Store::SaoPedro};
+
+    TestStores();
+
+    static std::filesystem::path Script();
+    // The store's name for the script: central, juazeiro, crato, saopedro.
+    static const char *Name(Store S);
+
+    const std::filesystem::path &SettingsFile() const { return settingsFile_; }
+    const TStoreSettings &Settings() const { return settings_; }
+    const TStoreSetting &Setting(Store S) const;
+
+    // Runs one or more statements separated by semicolons; results are read and dropped.
+    void Exec(Store S, const std::string &Sql) const;
+    std::vector<TTestRow> Query(Store S, const std::string &Sql) const;
+    // Replaces all rows of the store's cadprod.
+    void Load(Store S, const std::vector<TTestProduct> &Rows) const;
+
+    void Stop(Store S) const;
+    void Start(Store S) const;
+    void Restart(Store S) const;
+
+private:
+    void RunScript(const char *Command, Store S) const;
+
+    std::filesystem::path settingsFile_;
+    TStoreSettings settings_;
+};
