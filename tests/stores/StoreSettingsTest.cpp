@@ -119,6 +119,11 @@ const TGoodCase goodCases[] = {
     {"NoFinalLineEnd", goodFile.substr(0, goodFile.size() - 1), 0600, goodSettings},
 };
 
+// ctest shows the parameter next to the test's name: the case's name says it.
+void PrintTo(const TGoodCase &Case, std::ostream *Out) {
+    *Out << Case.Name;
+}
+
 class StoreSettingsGoodFile : public testing::TestWithParam<TGoodCase> {};
 
 TEST_P(StoreSettingsGoodFile, Loads) {
@@ -214,6 +219,10 @@ const TBadCase badCases[] = {
      0600,
      {"line 2: unknown key 'Base'"}},
 };
+
+void PrintTo(const TBadCase &Case, std::ostream *Out) {
+    *Out << Case.Name;
+}
 
 class StoreSettingsBadFile : public testing::TestWithParam<TBadCase> {};
 
