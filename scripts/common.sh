@@ -1,6 +1,8 @@
+# shellcheck shell=bash
 # Helpers shared by the set-up scripts; sourced, not run.
 
 # What building the program and its tests needs, and the stores it reads.
+# shellcheck disable=SC2034 # used by the scripts that source this one
 build_packages=(build-essential cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev libmariadb-dev libinih-dev
   qt6-base-dev mariadb-server mariadb-client locales)
 
@@ -20,25 +22,24 @@ install_packages() {
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
   done
   ((${#missing[@]} == 0)) && return 0
-  export DEBIAN_FRONTEND=noninteractive
-  if [[ -z $(ls -A /var/lib/apt/lists/ 2>/dev/null | grep -v -e '^lock$' -e '^partial$' -e '^auxfiles$') ]]; then
-    as_root apt-get update
-  fi
-  as_root apt-get install -y --no-install-recommends "${missing[@]}" && return 0
-  as_root apt-get update
-  as_root apt-get install -y --no-install-recommends "${missing[@]}"
+  # Through env: sudo would drop the variable.
+  local apt=(env DEBIAN_FRONTEND=noninteractive apt-get)
+  compgen -G '/var/lib/apt/lists/*_Packages*' >/dev/null || as_root "${apt[@]}" update
+  as_root "${apt[@]}" install -y --no-install-recommends "${missing[@]}" && return 0
+  as_root "${apt[@]}" update
+  as_root "${apt[@]}" install -y --no-install-recommends "${missing[@]}"
 }
 
 # Numbers are written with the user's regional settings; the tests need a comma locale and a point locale.
 generate_locales() {
-  local locale missing=0
+  local locale wanted=0
   for locale in pt_BR en_US; do
     locale -a 2>/dev/null | grep -qx "$locale.utf8" && continue
-    missing=1
+    wanted=1
     grep -qx "$locale.UTF-8 UTF-8" /etc/locale.gen ||
       echo "$locale.UTF-8 UTF-8" | as_root tee -a /etc/locale.gen >/dev/null
   done
-  ((missing == 0)) || as_root locale-gen
+  ((wanted == 0)) || as_root locale-gen
 }
 
 # Configures and builds the project in build/ next to the scripts.

@@ -2,6 +2,7 @@
 # Prepares this machine (Debian 12), builds the program and starts the four test stores it reads.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=scripts/common.sh
 source "$here/common.sh"
 
 install_packages "${build_packages[@]}"

@@ -2,6 +2,7 @@
 # Prepares this machine (Debian 12), builds the project in build/ and runs every test against the four test stores.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=scripts/common.sh
 source "$here/common.sh"
 
 install_packages "${build_packages[@]}" xvfb xauth clang libclang-rt-14-dev

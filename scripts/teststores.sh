@@ -32,6 +32,7 @@ STOP_TIMEOUT=60
 umask 077
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=scripts/common.sh
 source "$here/common.sh"
 
 die() {
@@ -49,15 +50,12 @@ check_store() {
   [[ -v "ADDRESS[$1]" ]] || die "unknown store '$1' (stores: ${STORES[*]})"
 }
 
-# The stores named on the command line, all four when none is.
-chosen_stores() {
-  if (($# == 0)); then
-    echo "${STORES[@]}"
-    return
-  fi
+# Sets chosen to the stores named on the command line, all four when none is.
+choose_stores() {
+  chosen=("$@")
+  ((${#chosen[@]} > 0)) || chosen=("${STORES[@]}")
   local store
-  for store in "$@"; do check_store "$store"; done
-  echo "$@"
+  for store in "${chosen[@]}"; do check_store "$store"; done
 }
 
 server_pid() {
@@ -203,12 +201,12 @@ start_store() {
 }
 
 cmd_start() {
-  local stores store failed=0
-  read -r -a stores <<<"$(chosen_stores "$@")"
+  local chosen store failed=0
+  choose_stores "$@"
   command -v mariadbd >/dev/null || die "mariadbd not found; run: bash scripts/teststores.sh install"
   write_settings
   local pids=()
-  for store in "${stores[@]}"; do
+  for store in "${chosen[@]}"; do
     start_store "$store" &
     pids+=($!)
   done
@@ -232,10 +230,10 @@ stop_store() {
 }
 
 cmd_stop() {
-  local stores store failed=0
-  read -r -a stores <<<"$(chosen_stores "$@")"
+  local chosen store failed=0
+  choose_stores "$@"
   local pids=()
-  for store in "${stores[@]}"; do
+  for store in "${chosen[@]}"; do
     stop_store "$store" &
     pids+=($!)
   done
