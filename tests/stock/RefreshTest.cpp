@@ -1,0 +1,332 @@
+#include "common/SettingsScope.h"
+#include "platform/sysutils/Exceptions.h"
+#include "platform/uni/UniErrors.h"
+#include "stock/StockRefresh.h"
+#include "stores/Stores.h"
+#include "support/TestStores.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+using Store = TestStores::Store;
+
+// The window and the application object as the refresh sees them, recording what it was asked to do.
+class RecordingHost : public TStockRefreshHost {
+public:
+    struct Box {
+        std::string text, caption;
+        int flags;
+        bool operator==(const Box&) const = default;
+    };
+
+    void SetGaugeVisible(bool Visible) override { gaugeVisible = Visible; }
+    void SetGaugeMaxValue(int MaxValue) override { gaugeMax = MaxValue; }
+    void SetGaugeProgress(int Progress) override { progress.push_back(Progress); }
+    void SetCostTotal(const std::string& Text) override { cost = Text; }
+    void SetSaleTotal(const std::string& Text) override { sale = Text; }
+    int MessageBox(const std::string& Text, const std::string& Caption, int Flags) override {
+        boxes.push_back({Text, Caption, Flags});
+        return 1;
+    }
+    void ProcessMessages() override { ++processed; }
+
+    bool gaugeVisible = false;
+    int gaugeMax = 100;
+    std::vector<int> progress;
+    std::string cost = "0,00";
+    std::string sale = "0,00";
+    std::vector<Box> boxes;
+    int processed = 0;
+};
+
+// A consolidated row as the grid shows it.
+struct Shown {
+    std::string codprod, descricao, qt1, qt2, qt3, qt4, qt;
+    bool operator==(const Shown&) const = default;
+};
+
+void PrintTo(const Shown& s, std::ostream* os) {
+    *os << "{" << s.codprod << " " << s.descricao << " qt1=" << s.qt1 << " qt2=" << s.qt2 << " qt3=" << s.qt3
+        << " qt4=" << s.qt4 << " qt=" << s.qt << "}";
+}
+
+TTestProduct Product(int code, const char* description, std::optional<double> stock, double price = 1,
+                     double cost = 1) {
+    return {code, description, "UN", price, cost, stock, "N"};
+}
+
+TTestProduct Stock(int code, std::optional<double> stock) { return {code, "X", "UN", 1, 1, stock, "N"}; }
+
+// An address where no store listens: a connection there is refused at once.
+constexpr const char* NowhereServer = "127.0.0.6";
+
+class RefreshTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (auto store : TestStores::All) stores.Load(store, {});
+        tables.memEstoque.OnCalcFields = [this](TDataSet& ds) { tables.memEstoqueCalcFields(ds); };
+    }
+
+    void Run() { RefreshStock(tables, shop.Queries(), host); }
+
+    std::vector<Shown> Grid() {
+        std::vector<Shown> rows;
+        for (tables.memEstoque.First(); !tables.memEstoque.Eof(); tables.memEstoque.Next())
+            rows.push_back({tables.memEstoquecodprod->DisplayText(), tables.memEstoquedescricao->DisplayText(),
+                            tables.memEstoqueqt1->DisplayText(), tables.memEstoqueqt2->DisplayText(),
+                            tables.memEstoqueqt3->DisplayText(), tables.memEstoqueqt4->DisplayText(),
+                            tables.memEstoqueqt->DisplayText()});
+        return rows;
+    }
+
+    TSettingsScope settings{Brazilian};
+    TestStores stores;
+    TStores shop{stores.Settings()};
+    TStockTables tables;
+    RecordingHost host;
+};
+
+TEST_F(RefreshTest, AProductPresentInAllFourStoresShowsEachStockAndTheirSum) {
+    stores.Load(Store::Central, {Product(1, "ARROZ", 10)});
+    stores.Load(Store::Crato, {Stock(1, 2)});
+    stores.Load(Store::Juazeiro, {Stock(1, 3)});
+    stores.Load(Store::SaoPedro, {Stock(1, 4)});
+    Run();
+    EXPECT_EQ(Grid(), (std::vector<Shown>{{"1", "ARROZ", "10", "02", "03", "04", "19"}}));
+    EXPECT_TRUE(host.boxes.empty());
+    EXPECT_TRUE(host.gaugeVisible);
+}
+
+TEST_F(RefreshTest, AProductABranchLacksHasAnEmptyColumnWhateverWasLookedUpBefore) {
+    stores.Load(Store::Central, {Product(1, "A", 1), Product(2, "B", 1), Product(3, "C", 1)});
+    stores.Load(Store::Crato, {Stock(1, 5), Stock(3, 7)});
+    stores.Load(Store::Juazeiro, {Stock(2, 6)});
+    Run();
+    EXPECT_EQ(Grid(), (std::vector<Shown>{{"1", "A", "01", "05", "", "", "6"},
+                                          {"2", "B", "01", "", "06", "", "7"},
+                                          {"3", "C", "01", "07", "", "", "8"}}));
+}
+
+TEST_F(RefreshTest, ProductsComeInDescriptionOrderAndOnlyActiveOnes) {
+    auto deleted = Product(4, "AAA EXCLUIDO", 1);
+    deleted.excluido = "S";
+    auto unmarked = Product(5, "AAB SEM MARCA", 1);
+    unmarked.excluido = std::nullopt;
+    stores.Load(Store::Central, {Product(1, "MILHO", 1), Product(2, "FEIJÃO", 1), deleted, unmarked});
+    auto branchDeleted = Stock(2, 9);
+    branchDeleted.excluido = "S";
+    stores.Load(Store::Crato, {branchDeleted});
+    Run();
+    EXPECT_EQ(Grid(), (std::vector<Shown>{{"2", "FEIJÃO", "01", "", "", "", "1"}, {"1", "MILHO", "01", "", "", "", "1"}}));
+}
+
+TEST_F(RefreshTest, StocksAreRoundedHalfToEvenAndNullCountsAsZero) {
+    stores.Load(Store::Central,
+                {Product(1, "A", 2.5), Product(2, "B", 3.5), Product(3, "C", -2.5), Product(4, "D", std::nullopt)});
+    stores.Load(Store::Crato, {Stock(1, 2.5), Stock(2, 3.5), Stock(3, -2.5), Stock(4, std::nullopt)});
+    stores.Load(Store::SaoPedro, {Stock(1, 2.5), Stock(2, 3.5), Stock(3, -2.5), Stock(4, std::nullopt)});
+    Run();
+    EXPECT_EQ(Grid(), (std::vector<Shown>{{"1", "A", "02", "02", "", "02", "6"},
+                                          {"2", "B", "04", "04", "", "04", "12"},
+                                          {"3", "C", "-02", "-02", "", "-02", "-6"},
+                                          {"4", "D", "00", "00", "", "00", "0"}}));
+}
+
+struct BranchDown {
+    const char* name;
+    TUniConnection TStores::*connection;
+    const char* warning;
+    int column; // 2, 3 or 4: qt2 Crato, qt3 Juazeiro, qt4 São Pedro
+};
+
+class BranchDownTest : public RefreshTest, public ::testing::WithParamInterface<BranchDown> {};
+
+TEST_P(BranchDownTest, IsReportedOnceAndItsColumnStaysEmpty) {
+    stores.Load(Store::Central, {Product(1, "A", 1, 10, 5)});
+    for (auto store : {Store::Crato, Store::Juazeiro, Store::SaoPedro}) stores.Load(store, {Stock(1, 1)});
+    (shop.*GetParam().connection).Server = NowhereServer;
+    Run();
+    EXPECT_EQ(host.boxes, (std::vector<RecordingHost::Box>{{GetParam().warning, "Atenção", 48}}));
+    Shown expected{"1", "A", "01", "01", "01", "01", "3"};
+    (GetParam().column == 2 ? expected.qt2 : GetParam().column == 3 ? expected.qt3 : expected.qt4) = "";
+    EXPECT_EQ(Grid(), (std::vector<Shown>{expected}));
+    EXPECT_EQ(host.sale, "30,00");
+    EXPECT_EQ(host.cost, "15,00");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Branches, BranchDownTest,
+    ::testing::Values(BranchDown{"Juazeiro", &TStores::Juazeiro, "Não posso conectar em Juazeiro", 3},
+                      BranchDown{"Crato", &TStores::Crato, "Não posso conectar em Crato", 2},
+                      BranchDown{"SaoPedro", &TStores::SaoPedro, "Não posso conectar em Juazeiro - São Pedro", 4}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RefreshTest, WithEveryBranchDownThreeBoxesComeInOrderAndTheCentralStoreStands) {
+    stores.Load(Store::Central, {Product(1, "A", 4)});
+    shop.Juazeiro.Server = shop.Crato.Server = shop.SaoPedro.Server = NowhereServer;
+    Run();
+    ASSERT_EQ(host.boxes.size(), 3u);
+    EXPECT_EQ(host.boxes[0].text, "Não posso conectar em Juazeiro");
+    EXPECT_EQ(host.boxes[1].text, "Não posso conectar em Crato");
+    EXPECT_EQ(host.boxes[2].text, "Não posso conectar em Juazeiro - São Pedro");
+    EXPECT_EQ(Grid(), (std::vector<Shown>{{"1", "A", "04", "", "", "", "4"}}));
+}
+
+TEST_F(RefreshTest, ABranchWithAWrongPasswordIsReportedLikeOneThatIsDown) {
+    stores.Load(Store::Central, {Product(1, "A", 1)});
+    shop.Crato.Password = "not-the-password";
+    Run();
+    EXPECT_EQ(host.boxes.size(), 1u);
+    EXPECT_FALSE(shop.qryCrato.Active());
+}
+
+TEST_F(RefreshTest, TheCentralStoreDownEndsTheRunWithItsErrorAndAnEmptyTable) {
+    stores.Load(Store::Central, {Product(1, "A", 1, 10, 5)});
+    stores.Load(Store::Crato, {Stock(1, 2)});
+    Run();
+    ASSERT_EQ(host.sale, "30,00");
+    shop.qryProdutos.Close();
+    shop.Central.Disconnect();
+    shop.Central.Server = NowhereServer;
+    host.progress.clear();
+    EXPECT_THROW(Run(), EUniError);
+    EXPECT_EQ(tables.memEstoque.RecordCount(), 0);
+    EXPECT_EQ(tables.memCrato.RecordCount(), 1) << "the branches copied before the failure stay";
+    EXPECT_EQ(host.sale, "30,00") << "the labels keep the previous run's totals";
+    EXPECT_TRUE(host.progress.empty());
+    EXPECT_FALSE(tables.memEstoque.ControlsDisabled());
+}
+
+TEST_F(RefreshTest, TwoRunsInARowGiveTheSameTableAndTotals) {
+    stores.Load(Store::Central, {Product(1, "A", 1, 2.5, 1.25), Product(2, "B", 3, 4, 2)});
+    stores.Load(Store::Juazeiro, {Stock(1, 5), Stock(2, 6)});
+    stores.Load(Store::Crato, {Stock(2, 1)});
+    Run();
+    const auto first = Grid();
+    const auto totals = std::pair(host.cost, host.sale);
+    Run();
+    EXPECT_EQ(Grid(), first);
+    EXPECT_EQ(std::pair(host.cost, host.sale), totals);
+    EXPECT_EQ(tables.memJuazeiro.RecordCount(), 2);
+}
+
+TEST_F(RefreshTest, AStockChangedBetweenRunsShowsTheNewValue) {
+    stores.Load(Store::Central, {Product(1, "A", 1)});
+    stores.Load(Store::Crato, {Stock(1, 2)});
+    Run();
+    stores.Exec(Store::Crato, "update cadprod set qtestoque = 9 where codprod = 1");
+    stores.Exec(Store::Central, "update cadprod set qtestoque = 5 where codprod = 1");
+    Run();
+    EXPECT_EQ(Grid(), (std::vector<Shown>{{"1", "A", "05", "09", "", "", "14"}}));
+}
+
+TEST_F(RefreshTest, AnEmptyCentralStoreGivesAnEmptyGridAndZeroTotals) {
+    host.cost = host.sale = "previous";
+    Run();
+    EXPECT_TRUE(Grid().empty());
+    EXPECT_EQ(host.cost, "0,00");
+    EXPECT_EQ(host.sale, "0,00");
+    EXPECT_EQ(host.gaugeMax, 0);
+    EXPECT_TRUE(host.progress.empty());
+}
+
+TEST_F(RefreshTest, ZeroAndNegativeRowsAddNothingToTheTotals) {
+    stores.Load(Store::Central, {Product(1, "A", 2, 10, 4), Product(2, "B", -3, 10, 4), Product(3, "C", 0, 10, 4),
+                                 Product(4, "D", 5, 0, 0)});
+    Run();
+    EXPECT_EQ(host.sale, "20,00");
+    EXPECT_EQ(host.cost, "8,00");
+}
+
+TEST_F(RefreshTest, TheGaugeRunsFromTheSecondRowToTheProductCount) {
+    stores.Load(Store::Central, {Product(1, "A", 1), Product(2, "B", 1), Product(3, "C", 1)});
+    stores.Load(Store::Juazeiro, {Stock(1, 1), Stock(2, 1)});
+    Run();
+    EXPECT_EQ(host.gaugeMax, 3);
+    EXPECT_EQ(host.progress, (std::vector<int>{2, 3, 3}));
+    EXPECT_EQ(host.processed, 2 + 3) << "once after every branch row and every product row, never in the totals";
+    EXPECT_EQ(tables.memEstoque.RecNo(), 1) << "the table ends on its first row";
+    EXPECT_FALSE(tables.memEstoque.ControlsDisabled());
+}
+
+// Totals need prices with more decimals than the stores keep by default.
+class TotalsTest : public RefreshTest {
+protected:
+    void SetUp() override {
+        RefreshTest::SetUp();
+        stores.Exec(Store::Central, "alter table cadprod modify punit decimal(16,6)");
+    }
+    void TearDown() override {
+        stores.Exec(Store::Central, "truncate table cadprod; alter table cadprod modify punit decimal(12,2)");
+    }
+    void LoadPrices(int rows, double price) {
+        std::vector<TTestProduct> products;
+        for (int i = 1; i <= rows; ++i) products.push_back(Product(i, "P", 1, price, 0));
+        stores.Load(Store::Central, products);
+    }
+};
+
+TEST_F(TotalsTest, AHalfCentTotalIsShownRoundedAwayFromZero) {
+    LoadPrices(1, 10.125);
+    Run();
+    EXPECT_EQ(host.sale, "10,13");
+}
+
+TEST_F(TotalsTest, EachRowEntersAtFourDecimals) {
+    // 12.34567 enters as 12.3457: fifty rows make 617.285, shown as 617,29; unrounded they would make 617.2835.
+    LoadPrices(50, 12.34567);
+    Run();
+    EXPECT_EQ(host.sale, "617,29");
+}
+
+TEST_F(TotalsTest, AHalfwayRowValueGoesToTheEvenCount) {
+    // 0.03125 is 312.5 ten-thousandths and enters as 312: four rows make 0.1248, not 0.125.
+    LoadPrices(4, 0.03125);
+    Run();
+    EXPECT_EQ(host.sale, "0,12");
+}
+
+TEST_F(TotalsTest, ThousandsAreSeparated) {
+    LoadPrices(1, 1234567.891);
+    Run();
+    EXPECT_EQ(host.sale, "1.234.567,89");
+}
+
+TEST_F(TotalsTest, ATotalBeyondTheCountsRangeRaisesAndLeavesTheLabels) {
+    stores.Exec(Store::Central, "alter table cadprod modify punit double");
+    LoadPrices(1, 1e15);
+    host.sale = "previous";
+    try {
+        Run();
+        FAIL() << "no error";
+    } catch (const EInvalidOperation& e) {
+        EXPECT_STREQ(e.what(), "Invalid floating point operation");
+    }
+    EXPECT_EQ(host.sale, "previous");
+    EXPECT_FALSE(tables.memEstoque.ControlsDisabled()) << "the grid follows the table again after a failure";
+}
+
+class BadCodeTest : public RefreshTest {
+protected:
+    void TearDown() override {
+        stores.Exec(Store::Crato, "truncate table cadprod; alter table cadprod modify codprod int not null");
+    }
+};
+
+TEST_F(BadCodeTest, ABranchCodeThatIsNoNumberEndsTheRunNamingTheField) {
+    stores.Load(Store::Central, {Product(1, "A", 1)});
+    stores.Exec(Store::Crato, "alter table cadprod modify codprod varchar(10);"
+                              "insert into cadprod (codprod, qtestoque, excluido) values ('1', 2, 'N'), ('L1', 3, 'N')");
+    try {
+        Run();
+        FAIL() << "no error";
+    } catch (const EDatabaseError& e) {
+        EXPECT_STREQ(e.what(), "'L1' is not a valid integer value for field 'codprod'");
+    }
+    EXPECT_EQ(tables.memCrato.RecordCount(), 1) << "rows posted so far stay";
+}
+
+} // namespace
