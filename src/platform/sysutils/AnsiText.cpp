@@ -94,17 +94,23 @@ std::string Utf8ToAnsi(std::string_view Utf8) {
 }
 
 std::string AnsiToUtf8(std::string_view Ansi) {
-    size_t length = 0;
+    size_t highBytes = 0;
     for (char c : Ansi)
-        length += DecodeTable.Entries[static_cast<unsigned char>(c)].Length;
-    if (length == Ansi.size())
+        highBytes += static_cast<unsigned char>(c) >> 7;
+    if (highBytes == 0)
         return std::string(Ansi);
-    std::string utf8(length, '\0');
+    // A byte from 0x80 up takes two or three bytes in UTF-8: room for three, then cut to the length written.
+    std::string utf8(Ansi.size() + 2 * highBytes, '\0');
     char* out = utf8.data();
     for (char c : Ansi) {
+        if (static_cast<unsigned char>(c) < 0x80) {
+            *out++ = c;
+            continue;
+        }
         const Utf8Sequence& sequence = DecodeTable.Entries[static_cast<unsigned char>(c)];
         for (int i = 0; i < sequence.Length; ++i)
             *out++ = sequence.Bytes[i];
     }
+    utf8.resize(static_cast<size_t>(out - utf8.data()));
     return utf8;
 }

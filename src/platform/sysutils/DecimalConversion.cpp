@@ -12,6 +12,7 @@ namespace {
 
 // The 128-bit integers of GCC and Clang; the fast paths of the conversions rest on them.
 __extension__ typedef unsigned __int128 uint128;
+__extension__ typedef __int128 int128;
 
 // 5^27 is the largest power of five below 2^64; with its power of two, 10^27 is also exact in extended precision.
 constexpr int MaxFastPower = 27;
@@ -145,11 +146,15 @@ DecimalDigits RoundSlow(const BinaryParts& Parts, int Precision, int Exponent) {
     return RoundHalfEven(digits, Compare(rest, unit), Exponent, Precision);
 }
 
-// floor(log10(value)) or one off either way; the callers correct it.
+// floor(log10(value)), seldom one off either way; the callers correct it.
 int EstimateDecimalExponent(const BinaryParts& Parts) {
-    int64_t binaryExponent = Parts.Exponent + 63 - __builtin_clzll(Parts.Mantissa);
+    int leading = __builtin_clzll(Parts.Mantissa);
+    int64_t binaryExponent = Parts.Exponent + 63 - leading;
+    // log2(1 + f) >= f: the bits below the top one give log2 of the value to within 0.09, in 32.32 fixed point.
+    auto fraction = static_cast<int64_t>((Parts.Mantissa << leading << 1) >> 32);
+    int64_t log2Fixed = binaryExponent * (int64_t{1} << 32) + fraction;
     // 1292913986 / 2^32 is log10(2) to ten digits.
-    return static_cast<int>((binaryExponent * 1292913986) >> 32);
+    return static_cast<int>((static_cast<int128>(log2Fixed) * 1292913986) >> 64);
 }
 
 // The nearest extended value to Numerator / Denominator (both not zero), by binary long division.
@@ -187,8 +192,9 @@ bool IsAllZeros(std::string_view Digits) {
     return std::all_of(Digits.begin(), Digits.end(), [](char c) { return c == '0'; });
 }
 
-// Every decimal number that lies halfway between two doubles has fewer significant digits than this, so the
-// digits after it only count for whether they are all zeros.
+// Every halfway point between two neighbouring extended values of the double range has fewer significant digits
+// than this (about 820 at most), so the digits after it only count for whether they are all zeros. Below the
+// double range a very long text may miss its last extended bit, which no double can show.
 constexpr size_t MaxExactDigits = 1100;
 // Beyond these decimal exponents the value is out of the double range, or below the smallest extended value.
 constexpr int64_t MaxDecimalExponent = 310;

@@ -158,7 +158,7 @@ std::string GeneralText(const BinaryParts& Parts, const TFormatSettings& Setting
     if (exponent < 0 && exponent > -5) {
         text += '0';
         text.append(Settings.DecimalSeparator);
-        text.append(static_cast<size_t>(-exponent - 1), '0');
+        text.append(static_cast<size_t>(-exponent) - 1, '0');
         text.append(digits);
         return text;
     }
@@ -286,7 +286,7 @@ bool IsAscii(std::string_view Text) {
 std::optional<std::string> SeparatorAsUtf8(const char* Separator, std::string_view Codeset) {
     if (IsAscii(Separator) || Codeset == "UTF-8")
         return Separator;
-    if (Codeset == "ISO-8859-1" || Codeset == "ISO-8859-15" || Codeset == "CP1252")
+    if (Codeset == "ISO-8859-1" || Codeset == "CP1252")
         return AnsiToUtf8(Separator);
     return std::nullopt;
 }
