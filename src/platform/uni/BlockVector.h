@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+// An append-only sequence held in fixed-size blocks. Growing never moves what is already held, so a result
+// of a million rows never needs room for twice its size for a moment, as a doubling vector would.
+template <class T, size_t BlockShift = 12> class TBlockVector {
+public:
+    void PushBack(T Value) {
+        if ((size_ & kMask) == 0) {
+            blocks_.push_back(std::make_unique_for_overwrite<T[]>(kBlockSize));
+            tail_ = blocks_.back().get();
+        }
+        tail_[size_ & kMask] = Value;
+        ++size_;
+    }
+    const T& operator[](size_t Index) const { return blocks_[Index >> BlockShift][Index & kMask]; }
+    size_t Size() const { return size_; }
+    void Clear() {
+        blocks_.clear();
+        tail_ = nullptr;
+        size_ = 0;
+    }
+
+private:
+    static constexpr size_t kBlockSize = size_t{1} << BlockShift;
+    static constexpr size_t kMask = kBlockSize - 1;
+    std::vector<std::unique_ptr<T[]>> blocks_;
+    T* tail_ = nullptr;
+    size_t size_ = 0;
+};

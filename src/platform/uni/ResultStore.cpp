@@ -1,0 +1,131 @@
+#include "platform/uni/ResultStore.h"
+
+#include "platform/sysutils/Exceptions.h"
+
+#include <charconv>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr size_t kPageSize = size_t{256} * 1024;
+
+[[noreturn]] void RaiseNotANumber(const char* Text, size_t Length, const char* What) {
+    throw EConvertError("'" + std::string(Text, Length) + "' is not a valid " + What + " value");
+}
+
+template <class Number> Number Parse(const char* Text, size_t Length, const char* What) {
+    Number value{};
+    const auto [end, error] = std::from_chars(Text, Text + Length, value);
+    if (error != std::errc() || end != Text + Length) RaiseNotANumber(Text, Length, What);
+    return value;
+}
+
+} // namespace
+
+struct TResultStore::TColumn {
+    TColumnFormat format;
+    TBlockVector<int64_t> integers;
+    TBlockVector<double> floats;
+    TBlockVector<const char*> texts; // a null pointer for null
+    TBlockVector<uint32_t> lengths;
+    std::vector<uint64_t> nulls; // numbers: a bit per row, set for null
+
+    bool IsNull(uint32_t Row) const { return (nulls[Row >> 6] >> (Row & 63)) & 1; }
+};
+
+// The bytes of every text of the result, in pages that never move.
+class TResultStore::TTextPages {
+public:
+    const char* Add(const char* Text, size_t Length) {
+        if (Length == 0) return "";
+        // A long text gets a page of its own, so that the current page is not left mostly empty.
+        char* copy = Length > kPageSize / 4 ? NewPage(Length) : Reserve(Length);
+        std::memcpy(copy, Text, Length);
+        return copy;
+    }
+
+private:
+    char* NewPage(size_t Size) {
+        pages_.push_back(std::make_unique_for_overwrite<char[]>(Size));
+        return pages_.back().get();
+    }
+    char* Reserve(size_t Length) {
+        if (Length > left_) {
+            free_ = NewPage(kPageSize);
+            left_ = kPageSize;
+        }
+        char* at = free_;
+        free_ += Length;
+        left_ -= Length;
+        return at;
+    }
+
+    std::vector<std::unique_ptr<char[]>> pages_;
+    char* free_ = nullptr;
+    size_t left_ = 0;
+};
+
+TResultStore::TResultStore() : pages_(std::make_unique<TTextPages>()) {}
+
+TResultStore::~TResultStore() = default;
+
+void TResultStore::Define(const std::vector<TColumnFormat>& Formats) {
+    Clear();
+    columns_.resize(Formats.size());
+    for (size_t i = 0; i < Formats.size(); ++i)
+        columns_[i].format = Formats[i];
+}
+
+void TResultStore::Clear() {
+    columns_.clear();
+    pages_ = std::make_unique<TTextPages>();
+    rows_ = 0;
+}
+
+void TResultStore::AppendRow(const char* const* Values, const unsigned long* Lengths) {
+    const uint32_t row = rows_;
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        auto& column = columns_[i];
+        const char* value = Values[i];
+        const size_t length = Lengths[i];
+        if (column.format == TColumnFormat::Text) {
+            column.texts.PushBack(value ? pages_->Add(value, length) : nullptr);
+            column.lengths.PushBack(static_cast<uint32_t>(length));
+            continue;
+        }
+        if ((row & 63) == 0) column.nulls.push_back(0);
+        if (!value) column.nulls.back() |= uint64_t{1} << (row & 63);
+        switch (column.format) {
+        case TColumnFormat::Float:
+            column.floats.PushBack(value ? Parse<double>(value, length, "floating point") : 0.0);
+            break;
+        case TColumnFormat::Unsigned:
+            column.integers.PushBack(value ? static_cast<int64_t>(Parse<uint64_t>(value, length, "integer")) : 0);
+            break;
+        case TColumnFormat::Boolean:
+            column.integers.PushBack(value ? Parse<int64_t>(value, length, "integer") != 0 : 0);
+            break;
+        default:
+            column.integers.PushBack(value ? Parse<int64_t>(value, length, "integer") : 0);
+            break;
+        }
+    }
+    ++rows_;
+}
+
+bool TResultStore::Get(uint32_t Row, size_t Column, TFieldData& Data) const {
+    const auto& column = columns_[Column];
+    if (column.format == TColumnFormat::Text) {
+        const char* text = column.texts[Row];
+        if (!text) return false;
+        Data.Text = std::string_view(text, column.lengths[Row]);
+        return true;
+    }
+    if (column.IsNull(Row)) return false;
+    if (column.format == TColumnFormat::Float)
+        Data.Float = column.floats[Row];
+    else
+        Data.Integer = column.integers[Row];
+    return true;
+}

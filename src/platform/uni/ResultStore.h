@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/db/Field.h"
+#include "platform/uni/BlockVector.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// How the server's text of one column is held.
+enum class TColumnFormat {
+    Integer,  // signed whole numbers
+    Unsigned, // unsigned whole numbers, BIGINT UNSIGNED included (kept in 64 bits as they are)
+    Boolean,  // TINYINT(1): 0 or 1
+    Float,    // DECIMAL, NUMERIC, FLOAT, DOUBLE as doubles
+    Text,     // the bytes unchanged
+};
+
+// The rows of a query result, column by column, converted as they arrive: whole numbers and doubles parsed
+// once, texts copied into pages. Reading a value is an index into its column.
+class TResultStore {
+public:
+    TResultStore();
+    TResultStore(const TResultStore&) = delete;
+    TResultStore& operator=(const TResultStore&) = delete;
+    ~TResultStore();
+
+    // Drops every row and sets the columns of the next result.
+    void Define(const std::vector<TColumnFormat>& Formats);
+    void Clear();
+    // One value per column, a null pointer for null. Raises EConvertError for a number the server sent
+    // in a form that is no number.
+    void AppendRow(const char* const* Values, const unsigned long* Lengths);
+    uint32_t RowCount() const { return rows_; }
+    // False for null.
+    bool Get(uint32_t Row, size_t Column, TFieldData& Data) const;
+
+private:
+    struct TColumn;
+    class TTextPages;
+
+    std::vector<TColumn> columns_;
+    std::unique_ptr<TTextPages> pages_;
+    uint32_t rows_ = 0;
+};

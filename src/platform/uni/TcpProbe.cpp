@@ -1,0 +1,127 @@
+#include "platform/uni/TcpProbe.h"
+
+#include "platform/uni/ConnectionMessages.h"
+#include "platform/uni/UniErrors.h"
+
+#include <errmsg.h>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <future>
+#include <memory>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono;
+
+struct TLookup {
+    int error = 0; // h_errno numbering, or errno for a system failure
+    std::string address;
+};
+
+int ResolverError(int Status, int SystemError) {
+    switch (Status) {
+    case EAI_AGAIN:
+        return TRY_AGAIN;
+    case EAI_FAIL:
+        return NO_RECOVERY;
+    case EAI_NODATA:
+    case EAI_ADDRFAMILY:
+        return NO_DATA;
+    case EAI_SYSTEM:
+        return SystemError;
+    default:
+        return HOST_NOT_FOUND;
+    }
+}
+
+TLookup Lookup(const std::string& Host) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const int status = getaddrinfo(Host.c_str(), nullptr, &hints, &found);
+    if (status != 0) return {ResolverError(status, errno), {}};
+    const std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> list(found, &freeaddrinfo);
+    char text[INET_ADDRSTRLEN];
+    inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(list->ai_addr)->sin_addr, text, sizeof text);
+    return {0, text};
+}
+
+[[noreturn]] void RaiseTimedOut(const std::string& Host) {
+    throw EUniError(ConnectTimedOutMessage(Host), CR_CONNECTION_ERROR);
+}
+
+[[noreturn]] void RaiseConnectFailure(const std::string& Host, int SocketError) {
+    if (SocketError == ETIMEDOUT) RaiseTimedOut(Host);
+    throw EUniError(CannotConnectMessage(Host, SocketError), CR_CONNECTION_ERROR);
+}
+
+// Milliseconds for poll(): -1 without a deadline, rounded up so that the wait never ends early.
+int PollTimeout(const TDeadline& Deadline) {
+    if (!Deadline) return -1;
+    const auto left = ceil<milliseconds>(*Deadline - steady_clock::now()).count();
+    return static_cast<int>(std::max<decltype(left)>(left, 0));
+}
+
+// The outcome of a non-blocking connect in progress: 0, the socket's error, or ETIMEDOUT at the deadline.
+int AwaitConnect(int Socket, const TDeadline& Deadline) {
+    pollfd watched{Socket, POLLOUT, 0};
+    for (;;) {
+        const int ready = poll(&watched, 1, PollTimeout(Deadline));
+        if (ready == 0) return ETIMEDOUT;
+        if (ready > 0) break;
+        if (errno != EINTR) return errno;
+    }
+    int error = 0;
+    socklen_t size = sizeof error;
+    if (getsockopt(Socket, SOL_SOCKET, SO_ERROR, &error, &size) != 0) return errno;
+    return error;
+}
+
+class TSocket {
+public:
+    explicit TSocket(int Descriptor) : descriptor_(Descriptor) {}
+    TSocket(const TSocket&) = delete;
+    TSocket& operator=(const TSocket&) = delete;
+    ~TSocket() {
+        if (descriptor_ >= 0) close(descriptor_);
+    }
+    int Descriptor() const { return descriptor_; }
+
+private:
+    int descriptor_;
+};
+
+} // namespace
+
+std::string ResolveIPv4(const std::string& Host, const TDeadline& Deadline) {
+    in_addr numeric{};
+    if (inet_pton(AF_INET, Host.c_str(), &numeric) == 1) return Host;
+    // getaddrinfo cannot be interrupted: it runs on a thread of its own, abandoned at the deadline.
+    std::promise<TLookup> promise;
+    auto future = promise.get_future();
+    std::thread([promise = std::move(promise), Host]() mutable { promise.set_value(Lookup(Host)); }).detach();
+    if (Deadline && future.wait_until(*Deadline) == std::future_status::timeout) RaiseTimedOut(Host);
+    const auto found = future.get();
+    if (found.error != 0) throw EUniError(UnknownHostMessage(Host, found.error), CR_UNKNOWN_HOST);
+    return found.address;
+}
+
+void ProbeTcp(const std::string& Host, const std::string& Address, int Port, const TDeadline& Deadline) {
+    sockaddr_in peer{};
+    peer.sin_family = AF_INET;
+    peer.sin_port = htons(static_cast<uint16_t>(Port));
+    inet_pton(AF_INET, Address.c_str(), &peer.sin_addr);
+    const TSocket socket(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (socket.Descriptor() < 0) RaiseConnectFailure(Host, errno);
+    if (connect(socket.Descriptor(), reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == 0) return;
+    if (errno != EINPROGRESS) RaiseConnectFailure(Host, errno);
+    if (const int error = AwaitConnect(socket.Descriptor(), Deadline); error != 0) RaiseConnectFailure(Host, error);
+}

@@ -1,0 +1,160 @@
+#include "platform/uni/UniConnection.h"
+
+#include "platform/uni/ConnectionMessages.h"
+#include "platform/uni/MySQLUniProvider.h"
+#include "platform/uni/TcpProbe.h"
+#include "platform/uni/UniErrors.h"
+
+#include <errmsg.h>
+
+#include <charconv>
+#include <chrono>
+
+namespace {
+
+using namespace std::chrono;
+
+constexpr int kDefaultPort = 3306;
+// The workstation's code page is Windows-1252, which is what MariaDB calls latin1.
+constexpr const char* kCharacterSet = "latin1";
+constexpr std::string_view kSetNames = "SET NAMES 'latin1'";
+
+struct TResultFree {
+    void operator()(MYSQL_RES* Result) const { mysql_free_result(Result); }
+};
+using TResult = std::unique_ptr<MYSQL_RES, TResultFree>;
+
+void InitializeClientLibrary() {
+    // Thread-safe once: mysql_init would otherwise run the library's unguarded set-up on first use.
+    [[maybe_unused]] static const bool initialized = [] {
+        if (mysql_library_init(0, nullptr, nullptr) != 0)
+            throw EUniError("Cannot initialize the MySQL client library", CR_UNKNOWN_ERROR);
+        return true;
+    }();
+}
+
+bool ConnectionBroke(unsigned Code) {
+    return Code == CR_SERVER_LOST || Code == CR_SERVER_GONE_ERROR || Code == CR_SERVER_LOST_EXTENDED;
+}
+
+// The client library ends some of its lost-connection texts with ", system error: <errno>".
+int SocketErrorIn(std::string_view Text) {
+    constexpr std::string_view marker = "system error: ";
+    const auto at = Text.rfind(marker);
+    if (at == std::string_view::npos) return 0;
+    int code = 0;
+    const auto digits = Text.substr(at + marker.size());
+    std::from_chars(digits.data(), digits.data() + digits.size(), code);
+    return code;
+}
+
+std::string LostConnection(unsigned Code, const std::string& Text) {
+    const auto direction = Code == CR_SERVER_GONE_ERROR ? TSocketDirection::Writing : TSocketDirection::Reading;
+    return LostConnectionMessage(direction, SocketErrorIn(Text));
+}
+
+[[noreturn]] void RaiseLoginError(MYSQL* Handle) {
+    const unsigned code = mysql_errno(Handle);
+    const std::string text = mysql_error(Handle);
+    throw EUniError(ConnectionBroke(code) ? LostConnection(code, text) : text, static_cast<int>(code));
+}
+
+void SetOptions(MYSQL* Handle, std::optional<int> TimeoutSeconds) {
+    if (TimeoutSeconds) {
+        const unsigned timeout = static_cast<unsigned>(*TimeoutSeconds);
+        mysql_optionsv(Handle, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    }
+    const unsigned protocol = MYSQL_PROTOCOL_TCP;
+    mysql_optionsv(Handle, MYSQL_OPT_PROTOCOL, &protocol);
+    mysql_optionsv(Handle, MYSQL_SET_CHARSET_NAME, kCharacterSet);
+    // A silent reconnect would run later statements on a session without "SET NAMES".
+    const my_bool reconnect = 0;
+    mysql_optionsv(Handle, MYSQL_OPT_RECONNECT, &reconnect);
+    // The program only reads; the server must not be able to ask for a local file.
+    const unsigned localInfile = 0;
+    mysql_optionsv(Handle, MYSQL_OPT_LOCAL_INFILE, &localInfile);
+}
+
+// What is left of the connection time-out, in the whole seconds the client library takes, at least one.
+std::optional<int> SecondsLeft(const TDeadline& Deadline) {
+    if (!Deadline) return std::nullopt;
+    const auto left = ceil<seconds>(*Deadline - steady_clock::now()).count();
+    return static_cast<int>(std::max<decltype(left)>(left, 1));
+}
+
+} // namespace
+
+TUniConnection::TUniConnection(std::string Name) : name_(std::move(Name)) {}
+
+TUniConnection::~TUniConnection() = default;
+
+std::string TUniConnection::HostName() const {
+    const auto host = Server.substr(0, Server.find(','));
+    return host.empty() ? "localhost" : host;
+}
+
+void TUniConnection::Connect() {
+    if (Connected()) return;
+    if (!UniProviderRegistered(ProviderName))
+        throw EUniError("Provider '" + ProviderName + "' is not registered", CR_UNKNOWN_ERROR);
+    InitializeClientLibrary();
+    const TDeadline deadline =
+        ConnectionTimeout > 0 ? TDeadline(steady_clock::now() + seconds(ConnectionTimeout)) : std::nullopt;
+    const auto host = HostName();
+    const int port = Port == 0 ? kDefaultPort : Port;
+    const auto address = ResolveIPv4(host, deadline);
+    ProbeTcp(host, address, port, deadline);
+    LogIn(address, port, SecondsLeft(deadline));
+}
+
+void TUniConnection::LogIn(const std::string& Address, int Port, std::optional<int> TimeoutSeconds) {
+    THandle handle(mysql_init(nullptr));
+    if (!handle) throw std::bad_alloc();
+    SetOptions(handle.get(), TimeoutSeconds);
+    const char* database = Database.empty() ? nullptr : Database.c_str();
+    if (!mysql_real_connect(handle.get(), Address.c_str(), Username.c_str(), Password.c_str(), database,
+                            static_cast<unsigned>(Port), nullptr, 0))
+        RaiseLoginError(handle.get());
+    if (mysql_real_query(handle.get(), kSetNames.data(), kSetNames.size()) != 0) RaiseLoginError(handle.get());
+    handle_ = std::move(handle);
+}
+
+void TUniConnection::Disconnect() {
+    handle_.reset();
+}
+
+void TUniConnection::ExecuteQuery(const std::string& Sql, TMySQLResultReader& Reader) {
+    Connect();
+    if (const auto error = Fetch(Sql, Reader)) RaiseStatementError(*error);
+}
+
+std::optional<TUniConnection::TClientError> TUniConnection::Fetch(const std::string& Sql, TMySQLResultReader& Reader) {
+    MYSQL* mysql = handle_.get();
+    const auto lastError = [mysql] { return TClientError{mysql_errno(mysql), mysql_error(mysql)}; };
+    if (mysql_real_query(mysql, Sql.data(), Sql.size()) != 0) return lastError();
+    // Rows are taken from the socket one by one: the reader keeps its own compact copy, so the client
+    // library never holds the whole result a second time.
+    const TResult result(mysql_use_result(mysql));
+    if (!result) {
+        if (mysql_field_count(mysql) != 0) return lastError();
+        return std::nullopt;
+    }
+    Reader.Columns(mysql_fetch_fields(result.get()), mysql_num_fields(result.get()));
+    while (const MYSQL_ROW row = mysql_fetch_row(result.get()))
+        Reader.Row(row, mysql_fetch_lengths(result.get()));
+    if (mysql_errno(mysql) != 0) return lastError();
+    return std::nullopt;
+}
+
+void TUniConnection::RaiseStatementError(const TClientError& Error) {
+    const int code = static_cast<int>(Error.Code);
+    if (!ConnectionBroke(Error.Code)) throw EMyError(Error.Text, code);
+    const auto message = LostConnection(Error.Code, Error.Text);
+    Disconnect();
+    try {
+        Connect();
+    } catch (const EDAError&) {
+        // The broken connection is what this statement reports; the next Open connects again from the start.
+    }
+    throw EMyError(message, code);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <mysql.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+// Receives a statement's result as it arrives from the server: the column descriptions once, then every
+// row as the server's text, one value per column (null pointer for null).
+class TMySQLResultReader {
+public:
+    virtual void Columns(const MYSQL_FIELD* Fields, unsigned Count) = 0;
+    virtual void Row(const MYSQL_ROW Values, const unsigned long* Lengths) = 0;
+
+protected:
+    ~TMySQLResultReader() = default;
+};
+
+// A connection to one store's MySQL database. It connects when its query first opens and stays connected
+// until it is destroyed; a connection found broken by a statement is replaced at once by a new one.
+class TUniConnection {
+public:
+    explicit TUniConnection(std::string Name);
+    TUniConnection(const TUniConnection&) = delete;
+    TUniConnection& operator=(const TUniConnection&) = delete;
+    ~TUniConnection();
+
+    const std::string& Name() const { return name_; }
+
+    std::string ProviderName = "MySQL";
+    std::string Server; // the host up to its first comma; empty means "localhost"
+    int Port = 3306;    // 0 also means 3306
+    std::string Username = "root";
+    std::string Password; // never shown in any message
+    std::string Database;
+    bool LoginPrompt = false;   // no dialog exists below the window: the settings are always used as they are
+    int ConnectionTimeout = 15; // seconds for the TCP connection and the login; 0: no limit
+
+    bool Connected() const { return handle_ != nullptr; }
+    // Resolves the host, opens the TCP connection, logs in and sets the character set. Raises EUniError.
+    void Connect();
+    void Disconnect();
+
+    // Runs a statement, connecting first when not connected, and hands its whole result to Reader (nothing
+    // for a statement that gives no result set). Raises EMyError; when the connection broke, one new
+    // connection is tried at once before raising.
+    void ExecuteQuery(const std::string& Sql, TMySQLResultReader& Reader);
+
+private:
+    struct THandleCloser {
+        void operator()(MYSQL* Handle) const { mysql_close(Handle); }
+    };
+    using THandle = std::unique_ptr<MYSQL, THandleCloser>;
+    struct TClientError {
+        unsigned Code;
+        std::string Text;
+    };
+
+    std::string HostName() const;
+    void LogIn(const std::string& Address, int Port, std::optional<int> TimeoutSeconds);
+    std::optional<TClientError> Fetch(const std::string& Sql, TMySQLResultReader& Reader);
+    [[noreturn]] void RaiseStatementError(const TClientError& Error);
+
+    std::string name_;
+    THandle handle_;
+};

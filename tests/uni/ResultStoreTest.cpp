@@ -1,0 +1,108 @@
+#include "platform/uni/ResultStore.h"
+
+#include "platform/sysutils/Exceptions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class ResultStoreTest : public testing::Test {
+protected:
+    void Append(std::vector<const char*> Values) {
+        std::vector<unsigned long> lengths;
+        lengths.reserve(Values.size());
+        for (const char* value : Values)
+            lengths.push_back(value ? std::char_traits<char>::length(value) : 0);
+        store.AppendRow(Values.data(), lengths.data());
+    }
+    TFieldData Get(uint32_t Row, size_t Column) {
+        TFieldData data;
+        EXPECT_TRUE(store.Get(Row, Column, data)) << "row " << Row << " column " << Column << " is null";
+        return data;
+    }
+
+    TResultStore store;
+};
+
+TEST_F(ResultStoreTest, ConvertsEachColumnByItsFormat) {
+    store.Define({TColumnFormat::Integer, TColumnFormat::Unsigned, TColumnFormat::Boolean, TColumnFormat::Float,
+                  TColumnFormat::Text});
+    Append({"-42", "18446744073709551615", "7", "1234567.891", "P\xe3o"});
+    EXPECT_EQ(Get(0, 0).Integer, -42);
+    EXPECT_EQ(Get(0, 1).Integer, -1);
+    EXPECT_EQ(Get(0, 2).Integer, 1);
+    EXPECT_EQ(Get(0, 3).Float, 1234567.891);
+    EXPECT_EQ(Get(0, 4).Text, "P\xe3o");
+    EXPECT_EQ(store.RowCount(), 1u);
+}
+
+TEST_F(ResultStoreTest, NullsAreNotTheEmptyText) {
+    store.Define({TColumnFormat::Integer, TColumnFormat::Float, TColumnFormat::Text, TColumnFormat::Text});
+    Append({nullptr, nullptr, nullptr, ""});
+    TFieldData data;
+    EXPECT_FALSE(store.Get(0, 0, data));
+    EXPECT_FALSE(store.Get(0, 1, data));
+    EXPECT_FALSE(store.Get(0, 2, data));
+    EXPECT_EQ(Get(0, 3).Text, "");
+}
+
+TEST_F(ResultStoreTest, ManyRowsAndLongTextsKeepTheirValues) {
+    store.Define({TColumnFormat::Integer, TColumnFormat::Text});
+    const std::string longText(size_t{300} * 1024, 'x');
+    constexpr uint32_t rows = 100000;
+    for (uint32_t i = 0; i < rows; ++i) {
+        const auto number = std::to_string(i);
+        const std::string text = i % 1000 == 7 ? longText : "produto " + number;
+        const char* values[] = {number.c_str(), text.c_str()};
+        const unsigned long lengths[] = {number.size(), text.size()};
+        store.AppendRow(values, lengths);
+    }
+    ASSERT_EQ(store.RowCount(), rows);
+    for (uint32_t i = 0; i < rows; i += 997) {
+        EXPECT_EQ(Get(i, 0).Integer, i);
+        EXPECT_EQ(Get(i, 1).Text, i % 1000 == 7 ? longText : "produto " + std::to_string(i));
+    }
+    EXPECT_EQ(Get(7, 1).Text, longText);
+    EXPECT_EQ(Get(8, 1).Text, "produto 8");
+}
+
+struct MalformedCase {
+    const char* name;
+    TColumnFormat format;
+    const char* text;
+    const char* message;
+};
+
+void PrintTo(const MalformedCase& Case, std::ostream* Out) {
+    *Out << Case.name;
+}
+
+const MalformedCase MalformedCases[] = {
+    {"IntegerWithLetters", TColumnFormat::Integer, "12a", "'12a' is not a valid integer value"},
+    {"IntegerOutOfRange", TColumnFormat::Integer, "9223372036854775808",
+     "'9223372036854775808' is not a valid integer value"},
+    {"FloatWithComma", TColumnFormat::Float, "12,5", "'12,5' is not a valid floating point value"},
+    {"EmptyFloat", TColumnFormat::Float, "", "'' is not a valid floating point value"},
+};
+
+class ResultStoreMalformedTest : public testing::TestWithParam<MalformedCase> {};
+
+TEST_P(ResultStoreMalformedTest, ANumberThatIsNoNumberRaises) {
+    TResultStore store;
+    store.Define({GetParam().format});
+    const char* values[] = {GetParam().text};
+    const unsigned long lengths[] = {std::char_traits<char>::length(GetParam().text)};
+    try {
+        store.AppendRow(values, lengths);
+        FAIL() << "no error";
+    } catch (const EConvertError& error) {
+        EXPECT_STREQ(error.what(), GetParam().message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ResultStoreMalformedTest, testing::ValuesIn(MalformedCases),
+                         [](const auto& Info) { return std::string(Info.param.name); });
+
+} // namespace

@@ -1,0 +1,274 @@
+#include "UniStoreTest.h"
+
+#include "platform/uni/UniErrors.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <memory>
+
+namespace {
+
+// The failure of Open, which must be an EUniError.
+EUniError OpenFailure(TUniQuery& Query) {
+    try {
+        Query.Open();
+    } catch (const EUniError& error) {
+        return error;
+    }
+    ADD_FAILURE() << "Open did not raise EUniError";
+    return EUniError("");
+}
+
+class TDescriptor {
+public:
+    explicit TDescriptor(int Descriptor) : descriptor_(Descriptor) {}
+    TDescriptor(const TDescriptor&) = delete;
+    TDescriptor& operator=(const TDescriptor&) = delete;
+    ~TDescriptor() { close(descriptor_); }
+    int Get() const { return descriptor_; }
+
+private:
+    int descriptor_;
+};
+
+// A TCP listener on 127.0.0.1 that never accepts: the kernel completes the connections it has room for, and
+// nothing is ever sent on them.
+class TSilentListener {
+public:
+    explicit TSilentListener(int Backlog) : socket_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (bind(socket_.Get(), reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+            listen(socket_.Get(), Backlog) != 0 ||
+            getsockname(socket_.Get(), reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            throw std::runtime_error("cannot listen on 127.0.0.1");
+        port_ = ntohs(address.sin_port);
+    }
+    int Port() const { return port_; }
+
+    // Connects until the queue is full, so that the kernel drops the next connection's SYN.
+    void FillQueue() {
+        for (;;) {
+            auto client = std::make_unique<TDescriptor>(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            address.sin_port = htons(static_cast<uint16_t>(port_));
+            // In progress at once; poll tells whether the kernel completed it.
+            (void)connect(client->Get(), reinterpret_cast<sockaddr*>(&address), sizeof address);
+            pollfd watched{client->Get(), POLLOUT, 0};
+            const bool connected = poll(&watched, 1, 300) == 1;
+            clients_.push_back(std::move(client));
+            if (!connected) return;
+        }
+    }
+
+private:
+    TDescriptor socket_;
+    int port_ = 0;
+    std::vector<std::unique_ptr<TDescriptor>> clients_;
+};
+
+class UniConnectionTest : public UniStoreTest {
+protected:
+    void SetUp() override {
+        Configure(Central, Store::Central);
+        Bind(qryProdutos, Central, {"select 1 as codprod"});
+    }
+
+    void ExpectNotConnected() {
+        EXPECT_FALSE(Central.Connected());
+        EXPECT_FALSE(qryProdutos.Active());
+        EXPECT_EQ(qryProdutos.RecordCount(), 0);
+    }
+
+    TUniConnection Central{"Central"};
+    TUniQuery qryProdutos{"qryProdutos"};
+};
+
+struct RefusedCase {
+    const char* name;
+    const char* server;
+    const char* message;
+};
+
+const RefusedCase RefusedCases[] = {
+    {"NothingListens", "127.0.0.6",
+     "Cannot connect to server on host '127.0.0.6':\nConnection refused.\nSocket Error Code: 111($6F)"},
+    {"HostUpToTheFirstComma", "127.0.0.6,127.0.0.2",
+     "Cannot connect to server on host '127.0.0.6':\nConnection refused.\nSocket Error Code: 111($6F)"},
+    // Nothing listens on port 3306 of this machine's own loopback address.
+    {"EmptyServerIsLocalhost", "",
+     "Cannot connect to server on host 'localhost':\nConnection refused.\nSocket Error Code: 111($6F)"},
+};
+
+class UniRefusedTest : public UniConnectionTest, public testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(UniRefusedTest, ARefusedPortFailsWithTheThreeLineMessage) {
+    Central.Server = GetParam().server;
+    const auto error = OpenFailure(qryProdutos);
+    EXPECT_EQ(error.Message(), GetParam().message);
+    EXPECT_STREQ(error.ClassName(), "EUniError");
+    ExpectNotConnected();
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, UniRefusedTest, testing::ValuesIn(RefusedCases),
+                         [](const auto& Info) { return std::string(Info.param.name); });
+
+TEST_F(UniConnectionTest, AServerThatNeverAnswersTheLoginIsALostConnectionAtTheTimeOut) {
+    TSilentListener silent(8);
+    Central.Server = "127.0.0.1";
+    Central.Port = silent.Port();
+    Central.ConnectionTimeout = 2;
+    EXPECT_EQ(OpenFailure(qryProdutos).Message(), "Lost connection to MySQL server during query\n"
+                                                  "Error on data reading from the connection:\n"
+                                                  "Connection timed out.\n"
+                                                  "Socket Error Code: 110($6E)");
+    ExpectNotConnected();
+}
+
+TEST_F(UniConnectionTest, NoTcpConnectionWithinTheTimeOutIsATimedOutConnect) {
+    TSilentListener full(0);
+    full.FillQueue();
+    Central.Server = "127.0.0.1";
+    Central.Port = full.Port();
+    Central.ConnectionTimeout = 1;
+    EXPECT_EQ(OpenFailure(qryProdutos).Message(), "Cannot connect to server on host '127.0.0.1': Connection timed out");
+    ExpectNotConnected();
+}
+
+TEST_F(UniConnectionTest, AHostThatDoesNotResolveIsUnknown) {
+    Central.Server = "nonexistent.invalid";
+    const auto error = OpenFailure(qryProdutos);
+    EXPECT_EQ(error.Message(), "Unknown host 'nonexistent.invalid'.\nSocket Error Code: 1($1)");
+    EXPECT_EQ(error.ErrorCode(), 2005);
+    ExpectNotConnected();
+}
+
+TEST_F(UniConnectionTest, AWrongPasswordGivesTheServersMessageWithoutThePassword) {
+    Central.Password = "not-the-Pa55word";
+    const auto error = OpenFailure(qryProdutos);
+    EXPECT_EQ(error.ErrorCode(), 1045);
+    EXPECT_TRUE(error.Message().starts_with("Access denied for user 'root'@")) << error.Message();
+    EXPECT_TRUE(error.Message().ends_with("(using password: YES)")) << error.Message();
+    EXPECT_EQ(error.Message().find("Pa55"), std::string::npos);
+    EXPECT_EQ(error.Message().find(stores_.Setting(Store::Central).Password), std::string::npos);
+    ExpectNotConnected();
+}
+
+TEST_F(UniConnectionTest, AnUnknownDatabaseGivesTheServersMessage) {
+    Central.Database = "uni_no_such_database";
+    const auto error = OpenFailure(qryProdutos);
+    EXPECT_EQ(error.Message(), "Unknown database 'uni_no_such_database'");
+    EXPECT_EQ(error.ErrorCode(), 1049);
+    ExpectNotConnected();
+}
+
+TEST_F(UniConnectionTest, AnUnknownProviderNameCannotConnect) {
+    Central.ProviderName = "Oracle";
+    EXPECT_EQ(OpenFailure(qryProdutos).Message(), "Provider 'Oracle' is not registered");
+    ExpectNotConnected();
+}
+
+TEST_F(UniConnectionTest, TheSessionSpeaksLatin1AndNothingElseChanged) {
+    Bind(qryProdutos, Central,
+         {"select @@character_set_client as client, @@character_set_results as results,",
+          "@@character_set_connection as connection, @@autocommit as autocommit"});
+    qryProdutos.Open();
+    EXPECT_EQ(ReadAll(qryProdutos, {"client", "results", "connection", "autocommit"}),
+              (std::vector<std::vector<std::string>>{{"latin1", "latin1", "latin1", "1"}}));
+}
+
+TEST_F(UniConnectionTest, AFailedConnectIsTriedAgainFromTheStartByTheNextOpen) {
+    Central.Password = "wrong";
+    EXPECT_THROW(qryProdutos.Open(), EUniError);
+    Configure(Central, Store::Central);
+    qryProdutos.Open();
+    EXPECT_TRUE(Central.Connected());
+    EXPECT_EQ(qryProdutos.RecordCount(), 1);
+}
+
+TEST(UniProviderTest, WithoutAProviderComponentNoConnectionConnects) {
+    TUniConnection connection("Central");
+    connection.Server = "127.0.0.2";
+    try {
+        connection.Connect();
+        FAIL() << "no error";
+    } catch (const EUniError& error) {
+        EXPECT_EQ(error.Message(), "Provider 'MySQL' is not registered");
+    }
+    EXPECT_FALSE(connection.Connected());
+}
+
+// One store's failures leave another store's connection and query as they were.
+TEST_F(UniStoreTest, AFailureOfOneStoreLeavesTheOthersUntouched) {
+    const auto juazeiroTable = CreateTable(Store::Juazeiro, "estoque", "(codprod INT, qtestoque DECIMAL(12,3))");
+    const auto cratoTable = CreateTable(Store::Crato, "estoque", "(codprod INT, qtestoque DECIMAL(12,3))");
+    stores_.Exec(Store::Juazeiro, "INSERT INTO " + juazeiroTable + " VALUES (1, 2.5), (2, 3)");
+    stores_.Exec(Store::Crato, "INSERT INTO " + cratoTable + " VALUES (1, 4)");
+    TUniConnection Juazeiro("Juazeiro"), Crato("Crato"), SaoPedro("SaoPedro");
+    Configure(Juazeiro, Store::Juazeiro);
+    Configure(Crato, Store::Crato);
+    Configure(SaoPedro, Store::SaoPedro);
+    SaoPedro.Password = "wrong";
+    TUniQuery qryJuazeiro("qryJuazeiro"), qryCrato("qryCrato"), qrySaoPedro("qrySaoPedro");
+    Bind(qryJuazeiro, Juazeiro, {"select codprod,qtestoque from " + juazeiroTable, "order by codprod"});
+    Bind(qryCrato, Crato, {"select codprod,qtestoque from " + cratoTable});
+    Bind(qrySaoPedro, SaoPedro, {"select 1"});
+    qryJuazeiro.Open();
+    qryJuazeiro.Next();
+    qryCrato.Open();
+
+    stores_.Exec(Store::Crato, "DROP TABLE " + cratoTable);
+    EXPECT_THROW(qryCrato.Refresh(), EMyError);
+    EXPECT_THROW(qrySaoPedro.Open(), EUniError);
+
+    EXPECT_FALSE(qryCrato.Active());
+    EXPECT_TRUE(Crato.Connected());
+    EXPECT_FALSE(SaoPedro.Connected());
+    EXPECT_TRUE(qryJuazeiro.Active());
+    EXPECT_TRUE(Juazeiro.Connected());
+    EXPECT_EQ(qryJuazeiro.RecNo(), 2);
+    EXPECT_EQ(qryJuazeiro.FieldByName("qtestoque")->AsFloat(), 3);
+    EXPECT_EQ(ReadAll(qryJuazeiro, {"codprod"}), (std::vector<std::vector<std::string>>{{"1"}, {"2"}}));
+}
+
+// Restarts São Pedro's server, which no other test of this program uses; it is running again afterwards.
+class UniRestartTest : public UniStoreTest {
+protected:
+    void TearDown() override {
+        stores_.Start(Store::SaoPedro);
+        UniStoreTest::TearDown();
+    }
+};
+
+TEST_F(UniRestartTest, ARefreshAfterTheServerRestartedFailsOnceAsALostConnection) {
+    TUniConnection SaoPedro("SaoPedro");
+    Configure(SaoPedro, Store::SaoPedro);
+    const auto table = CreateTable(Store::SaoPedro, "estoque", "(codprod INT, qtestoque DECIMAL(12,3))");
+    stores_.Exec(Store::SaoPedro, "INSERT INTO " + table + " VALUES (1, 2.5)");
+    TUniQuery qrySaoPedro("qrySaoPedro");
+    Bind(qrySaoPedro, SaoPedro, {"select codprod,qtestoque from " + table});
+    qrySaoPedro.Open();
+
+    stores_.Restart(Store::SaoPedro);
+    try {
+        qrySaoPedro.Refresh();
+        FAIL() << "no error";
+    } catch (const EMyError& error) {
+        EXPECT_TRUE(error.Message().starts_with("Lost connection to MySQL server during query")) << error.Message();
+    }
+    EXPECT_FALSE(qrySaoPedro.Active());
+    EXPECT_TRUE(SaoPedro.Connected()) << "a new connection is made at once";
+    qrySaoPedro.Open();
+    EXPECT_EQ(qrySaoPedro.RecordCount(), 1);
+    EXPECT_EQ(qrySaoPedro.FieldByName("qtestoque")->AsFloat(), 2.5);
+}
+
+} // namespace
