@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 namespace {
 
 // A branch stock table: code and stock.
@@ -206,6 +209,34 @@ TEST_F(MemTableTest, DisabledControlsHearNothingAndAreToldOnceWhenEnabled) {
     table.EnableControls();
     EXPECT_EQ(link.events, 1) << "enabling at zero does nothing";
     table.RemoveDataLink(link);
+}
+
+} // namespace
+
+namespace {
+
+// Locate through the index must give exactly what a scan from the first row gives, whatever mix of posts,
+// deletes and duplicate codes came before.
+TEST_F(MemTableTest, LocateAgreesWithAScanAfterManyPostsAndDeletes) {
+    std::mt19937 random(7);
+    std::vector<std::pair<int, int>> model; // the rows present: code, stock
+    for (int step = 0; step < 20000; ++step) {
+        const int code = static_cast<int>(random() % 300) - 50;
+        if (random() % 3 != 0 || model.empty()) {
+            Add(code, step);
+            model.emplace_back(code, step);
+            continue;
+        }
+        const int position = static_cast<int>(random() % model.size());
+        table.SetRecNo(position + 1);
+        table.Delete();
+        model.erase(model.begin() + position);
+        const auto expected = std::find_if(model.begin(), model.end(), [&](auto& row) { return row.first == code; });
+        ASSERT_EQ(table.Locate("codprod", std::to_string(code)), expected != model.end()) << "step " << step;
+        if (expected == model.end()) continue;
+        ASSERT_EQ(estoque->AsInteger(), expected->second) << "step " << step;
+        ASSERT_EQ(table.RecNo(), expected - model.begin() + 1) << "step " << step;
+    }
 }
 
 } // namespace

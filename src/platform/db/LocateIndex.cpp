@@ -1,36 +1,82 @@
 #include "platform/db/LocateIndex.h"
 
 void TLocateIndex::Clear() {
-    chains_ = {};
+    slots_ = {};
+    used_ = 0;
+    shift_ = 64;
     next_ = {};
+}
+
+size_t TLocateIndex::Home(int32_t Key) const {
+    // Fibonacci hashing spreads neighbouring codes over the table.
+    return static_cast<size_t>((static_cast<uint64_t>(static_cast<uint32_t>(Key)) * 0x9E3779B97F4A7C15ull) >> shift_);
+}
+
+size_t TLocateIndex::SlotOf(int32_t Key) const {
+    const size_t mask = slots_.size() - 1;
+    size_t slot = Home(Key);
+    while (slots_[slot].head != None && slots_[slot].key != Key) slot = (slot + 1) & mask;
+    return slot;
+}
+
+void TLocateIndex::Grow() {
+    auto old = std::move(slots_);
+    const size_t size = old.empty() ? 16 : old.size() * 2;
+    slots_.assign(size, TSlot{});
+    shift_ = 64 - __builtin_ctzll(size);
+    for (const auto& slot : old)
+        if (slot.head != None) slots_[SlotOf(slot.key)] = slot;
 }
 
 void TLocateIndex::Add(uint32_t Row, int32_t Key) {
     if (next_.size() <= Row) next_.resize(Row + 1, None);
     next_[Row] = None;
-    const auto [chain, inserted] = chains_.try_emplace(Key, TChain{Row, Row});
-    if (inserted) return;
-    next_[chain->second.tail] = Row;
-    chain->second.tail = Row;
+    if (2 * (used_ + 1) > slots_.size()) Grow();
+    auto& slot = slots_[SlotOf(Key)];
+    if (slot.head == None) {
+        slot = {Key, Row, Row};
+        ++used_;
+        return;
+    }
+    next_[slot.tail] = Row;
+    slot.tail = Row;
 }
 
 void TLocateIndex::Remove(uint32_t Row, int32_t Key) {
-    const auto chain = chains_.find(Key);
-    if (chain == chains_.end()) return;
-    auto& [head, tail] = chain->second;
-    if (head == Row) {
-        head = next_[Row];
-        if (head == None) chains_.erase(chain);
+    if (slots_.empty()) return;
+    const size_t at = SlotOf(Key);
+    auto& slot = slots_[at];
+    if (slot.head == None) return;
+    if (slot.head == Row) {
+        slot.head = next_[Row];
+        if (slot.head == None) Erase(at);
         return;
     }
-    uint32_t previous = head;
+    uint32_t previous = slot.head;
     while (next_[previous] != None && next_[previous] != Row) previous = next_[previous];
     if (next_[previous] != Row) return;
     next_[previous] = next_[Row];
-    if (tail == Row) tail = previous;
+    if (slot.tail == Row) slot.tail = previous;
+}
+
+// Frees a slot and moves later keys of the same probe run back, so that every key stays reachable from
+// its home slot without markers for removed keys.
+void TLocateIndex::Erase(size_t Slot) {
+    const size_t mask = slots_.size() - 1;
+    size_t hole = Slot;
+    for (size_t next = (hole + 1) & mask; slots_[next].head != None; next = (next + 1) & mask) {
+        const size_t home = Home(slots_[next].key);
+        // The key at next may fill the hole when its home does not lie cyclically in (hole, next].
+        const bool movable = hole <= next ? (home <= hole || home > next) : (home <= hole && home > next);
+        if (!movable) continue;
+        slots_[hole] = slots_[next];
+        hole = next;
+    }
+    slots_[hole].head = None;
+    --used_;
 }
 
 uint32_t TLocateIndex::Find(int32_t Key) const {
-    const auto chain = chains_.find(Key);
-    return chain == chains_.end() ? None : chain->second.head;
+    if (slots_.empty()) return None;
+    return slots_[SlotOf(Key)].head;
 }

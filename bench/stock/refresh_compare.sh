@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Loads N products into the four test stores and times a whole refresh (refresh_once) against the plain
+# Connector/C program that only fetches the same four results (plain_fetch), each run a fresh process.
+#
+#   refresh_compare.sh <build dir> <products> [runs, 3 by default]
+set -euo pipefail
+
+(($# >= 2)) || {
+  echo "usage: refresh_compare.sh <build dir> <products> [runs]" >&2
+  exit 1
+}
+build=$1
+products=$2
+runs=${3:-3}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+settings=$("$here/../../scripts/teststores.sh" settings)
+
+"$here/../load_catalog.sh" "$products" >/dev/null
+for ((run = 1; run <= runs; run++)); do
+  "$build/bench/uni/plain_fetch" "$settings" | grep '^total'
+  "$build/bench/stock/refresh_once" "$settings"
+done | awk '
+  function value(key,   i) { for (i = 1; i <= NF; i++) if (index($i, key "=") == 1) return substr($i, length(key) + 2) }
+  function median(list,   n, a, i, j, t) {
+    n = split(list, a, " ")
+    for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] + 0 < a[i] + 0) { t = a[i]; a[i] = a[j]; a[j] = t }
+    return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+  }
+  { print }
+  /^total/ { plainMs = plainMs " " (value("open_ms") + value("read_ms")); plainKb = plainKb " " value("peak_rss_kb") }
+  /^refresh/ { refreshMs = refreshMs " " value("refresh_ms"); refreshKb = refreshKb " " value("peak_rss_kb") }
+  END {
+    p = median(plainMs); r = median(refreshMs)
+    printf "\nmedians            plain fetch      refresh    ratio\n"
+    printf "time (ms)       %12.1f %12.1f %8.2f\n", p, r, r / p
+    p = median(plainKb); r = median(refreshKb)
+    printf "peak memory (kB)%12.0f %12.0f %8.2f\n", p, r, r / p
+  }'
