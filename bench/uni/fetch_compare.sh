@@ -42,6 +42,6 @@ done | awk '
       if (k == 2) { p = median(open["plain_fetch"]); u = median(open["uni_fetch"]) }
       if (k == 3) { p = median(read["plain_fetch"]); u = median(read["uni_fetch"]) }
       if (k == 4) { p = median(peak["plain_fetch"]); u = median(peak["uni_fetch"]) }
-      printf "%-20s %12.1f %12.1f %8.2f\n", title[k], p, u, p > 0 ? u / p : 0
+      printf "%-20s %12.1f %12.1f %8.2f\n", title[k], p, u, (p > 0 ? u / p : 0)
     }
   }'

@@ -98,6 +98,10 @@ struct RefusedCase {
     const char* message;
 };
 
+void PrintTo(const RefusedCase& Case, std::ostream* Out) {
+    *Out << Case.name;
+}
+
 const RefusedCase RefusedCases[] = {
     {"NothingListens", "127.0.0.6",
      "Cannot connect to server on host '127.0.0.6':\nConnection refused.\nSocket Error Code: 111($6F)"},
@@ -183,6 +187,13 @@ TEST_F(UniConnectionTest, TheSessionSpeaksLatin1AndNothingElseChanged) {
     qryProdutos.Open();
     EXPECT_EQ(ReadAll(qryProdutos, {"client", "results", "connection", "autocommit"}),
               (std::vector<std::vector<std::string>>{{"latin1", "latin1", "latin1", "1"}}));
+}
+
+TEST_F(UniConnectionTest, AfterTheLoginAStatementOutlastsTheConnectionTimeOut) {
+    Central.ConnectionTimeout = 1;
+    Bind(qryProdutos, Central, {"select sleep(2) as codprod"});
+    qryProdutos.Open();
+    EXPECT_EQ(qryProdutos.FieldByName("codprod")->AsString(), "0");
 }
 
 TEST_F(UniConnectionTest, AFailedConnectIsTriedAgainFromTheStartByTheNextOpen) {

@@ -117,6 +117,10 @@ struct DecimalCase {
     const char* point;
 };
 
+void PrintTo(const DecimalCase& Case, std::ostream* Out) {
+    *Out << Case.name;
+}
+
 const DecimalCase DecimalCases[] = {
     {"TwoDecimals", "punit", "12,5", "12.5"},
     {"NoThousandsSeparator", "pcusto", "1234567,891", "1234567.891"},
