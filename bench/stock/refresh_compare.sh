@@ -2,7 +2,10 @@
 # Loads N products into the four test stores and times a whole refresh (refresh_once) against the plain
 # Connector/C program that only fetches the same four results (plain_fetch), each run a fresh process.
 #
-#   refresh_compare.sh <build dir> <products> [runs, 3 by default]
+#   refresh_compare.sh <build dir> <products> [runs, 3 by default] [refresh program, refresh_once by default]
+#
+# With bench/window/window_refresh as the program, the refresh runs through the real window on the offscreen
+# platform, with the toolkit's message processing between rows.
 set -euo pipefail
 
 (($# >= 2)) || {
@@ -12,13 +15,14 @@ set -euo pipefail
 build=$1
 products=$2
 runs=${3:-3}
+program=${4:-$build/bench/stock/refresh_once}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 settings=$("$here/../../scripts/teststores.sh" settings)
 
 "$here/../load_catalog.sh" "$products" >/dev/null
 for ((run = 1; run <= runs; run++)); do
   "$build/bench/uni/plain_fetch" "$settings" | grep '^total'
-  "$build/bench/stock/refresh_once" "$settings"
+  QT_QPA_PLATFORM=offscreen "$program" "$settings"
 done | awk '
   function value(key,   i) { for (i = 1; i <= NF; i++) if (index($i, key "=") == 1) return substr($i, length(key) + 2) }
   function median(list,   n, a, i, j, t) {

@@ -119,6 +119,7 @@ void TForm1::Button1Click(QObject*) {
     if (refreshing_) return;
     {
         const TFlagScope running(refreshing_);
+        sinceMessages_.invalidate();
         RefreshStock(*this, Queries(), *this);
     }
     if (closeRequested_) QTimer::singleShot(0, this, &QWidget::close);
@@ -151,4 +152,12 @@ int TForm1::MessageBox(const std::string& Text, const std::string& Caption, int 
     return Application->MessageBox(Text, Caption, Flags);
 }
 
-void TForm1::ProcessMessages() { Application->ProcessMessages(); }
+// Looking at the message queue after every row costs more than the row itself on a large catalog. Looking
+// at most every few milliseconds handles every message well within a frame of the screen, so the window
+// stays as responsive as it would be otherwise.
+void TForm1::ProcessMessages() {
+    constexpr qint64 IntervalMs = 4;
+    if (sinceMessages_.isValid() && sinceMessages_.elapsed() < IntervalMs) return;
+    Application->ProcessMessages();
+    sinceMessages_.start();
+}

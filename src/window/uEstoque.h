@@ -10,6 +10,7 @@
 #include "stock/StockTables.h"
 #include "stores/Stores.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 // The program's one window: the consolidated stock in a grid, the refresh button and the two grand totals
@@ -56,6 +57,7 @@ private:
     int MessageBox(const std::string& Text, const std::string& Caption, int Flags) override;
     void ProcessMessages() override;
 
+    QElapsedTimer sinceMessages_;
     bool refreshing_ = false;
     bool closeRequested_ = false;
     bool shown_ = false;
