@@ -17,7 +17,6 @@ using namespace std::chrono;
 constexpr int kDefaultPort = 3306;
 // The workstation's code page is Windows-1252, which is what MariaDB calls latin1.
 constexpr const char* kCharacterSet = "latin1";
-constexpr std::string_view kSetNames = "SET NAMES 'latin1'";
 
 struct TResultFree {
     void operator()(MYSQL_RES* Result) const { mysql_free_result(Result); }
@@ -31,6 +30,10 @@ void InitializeClientLibrary() {
             throw EUniError("Cannot initialize the MySQL client library", CR_UNKNOWN_ERROR);
         return true;
     }();
+}
+
+bool TcpConnectFailed(unsigned Code) {
+    return Code == CR_CONNECTION_ERROR || Code == CR_CONN_HOST_ERROR;
 }
 
 bool ConnectionBroke(unsigned Code) {
@@ -101,21 +104,25 @@ void TUniConnection::Connect() {
     const TDeadline deadline =
         ConnectionTimeout > 0 ? TDeadline(steady_clock::now() + seconds(ConnectionTimeout)) : std::nullopt;
     const auto host = HostName();
-    const int port = Port == 0 ? kDefaultPort : Port;
     const auto address = ResolveIPv4(host, deadline);
-    ProbeTcp(host, address, port, deadline);
-    LogIn(address, port, SecondsLeft(deadline));
+    LogIn(host, address, deadline);
 }
 
-void TUniConnection::LogIn(const std::string& Address, int Port, std::optional<int> TimeoutSeconds) {
+void TUniConnection::LogIn(const std::string& Host, const std::string& Address, const TDeadline& Deadline) {
     THandle handle(mysql_init(nullptr));
     if (!handle) throw std::bad_alloc();
-    SetOptions(handle.get(), TimeoutSeconds);
+    SetOptions(handle.get(), SecondsLeft(Deadline));
+    const int port = Port == 0 ? kDefaultPort : Port;
     const char* database = Database.empty() ? nullptr : Database.c_str();
     if (!mysql_real_connect(handle.get(), Address.c_str(), Username.c_str(), Password.c_str(), database,
-                            static_cast<unsigned>(Port), nullptr, 0))
+                            static_cast<unsigned>(port), nullptr, 0)) {
+        // The library's error does not carry the socket's (a refused port reads as "in progress"): a TCP
+        // connection of our own finds out why, within what is left of the time-out.
+        if (TcpConnectFailed(mysql_errno(handle.get()))) ProbeTcp(Host, Address, port, Deadline);
         RaiseLoginError(handle.get());
-    if (mysql_real_query(handle.get(), kSetNames.data(), kSetNames.size()) != 0) RaiseLoginError(handle.get());
+    }
+    const std::string setNames = std::string("SET NAMES '") + kCharacterSet + "'";
+    if (mysql_real_query(handle.get(), setNames.data(), setNames.size()) != 0) RaiseLoginError(handle.get());
     handle_ = std::move(handle);
 }
 

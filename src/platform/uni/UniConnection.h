@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/uni/TcpProbe.h"
+
 #include <mysql.h>
 
 #include <memory>
@@ -58,7 +60,7 @@ private:
     };
 
     std::string HostName() const;
-    void LogIn(const std::string& Address, int Port, std::optional<int> TimeoutSeconds);
+    void LogIn(const std::string& Host, const std::string& Address, const TDeadline& Deadline);
     std::optional<TClientError> Fetch(const std::string& Sql, TMySQLResultReader& Reader);
     [[noreturn]] void RaiseStatementError(const TClientError& Error);
 
