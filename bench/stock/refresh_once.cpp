@@ -1,18 +1,22 @@
-// One whole stock refresh without widgets against the test stores as they are loaded, in a process of its own:
-// prints its time and the process's peak memory. Compare with bench/uni/plain_fetch, which only fetches the
-// same four results (refresh_compare.sh runs both).
+// Whole stock refreshes without widgets against the test stores as they are loaded, in a process of its own:
+// prints each one's time, the memory the process holds after it and its peak so far. Compare with
+// bench/uni/plain_fetch, which only fetches the same four results (refresh_compare.sh runs both); several runs
+// in one process show whether memory stays steady.
 //
-//   refresh_once <stores.ini>
+//   refresh_once <stores.ini> [runs, 1 by default]
 
 #include "platform/sysutils/SysUtils.h"
 #include "stock/StockRefresh.h"
 #include "stores/Stores.h"
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -32,26 +36,38 @@ public:
     std::string cost, sale;
 };
 
+long ResidentKb() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <stores.ini>\n", argv[0]);
+    if (argc < 2 || argc > 3) {
+        std::fprintf(stderr, "usage: %s <stores.ini> [runs]\n", argv[0]);
         return 2;
     }
+    const int runs = argc == 3 ? std::stoi(argv[2]) : 1;
     try {
         SetFormatSettings({",", "."});
         TStores stores(LoadStoreSettings(argv[1]));
         TStockTables tables;
         tables.memEstoque.OnCalcFields = [&](TDataSet& DataSet) { tables.memEstoqueCalcFields(DataSet); };
         TQuietHost host;
-        const auto start = std::chrono::steady_clock::now();
-        RefreshStock(tables, stores.Queries(), host);
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        std::printf("refresh      rows=%d refresh_ms=%.1f peak_rss_kb=%ld cost=%s sale=%s\n",
-                    tables.memEstoque.RecordCount(), ms, usage.ru_maxrss, host.cost.c_str(), host.sale.c_str());
+        for (int run = 1; run <= runs; ++run) {
+            const auto start = std::chrono::steady_clock::now();
+            RefreshStock(tables, stores.Queries(), host);
+            const auto elapsed = std::chrono::steady_clock::now() - start;
+            rusage usage{};
+            getrusage(RUSAGE_SELF, &usage);
+            std::printf("refresh      run=%d rows=%d refresh_ms=%.1f rss_kb=%ld peak_rss_kb=%ld cost=%s sale=%s\n", run,
+                        tables.memEstoque.RecordCount(), std::chrono::duration<double, std::milli>(elapsed).count(),
+                        ResidentKb(), usage.ru_maxrss, host.cost.c_str(), host.sale.c_str());
+        }
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
