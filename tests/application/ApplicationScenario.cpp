@@ -17,9 +17,12 @@ namespace {
 void Print(const std::string& Line) { std::cout << Line << std::endl; }
 
 void PrintBox(const ShownBox& Box) {
-    const char* icon = Box.Icon == QMessageBox::Critical ? "error" : Box.Icon == QMessageBox::Warning ? "warning" : "other";
+    const char* icon = Box.Icon == QMessageBox::Critical  ? "error"
+                       : Box.Icon == QMessageBox::Warning ? "warning"
+                                                          : "other";
     Print(std::string("box ") + icon + (Box.Buttons == QMessageBox::Ok ? " ok" : " other-buttons") +
-          (Box.Owner ? " owned" : " unowned") + (Box.Modality == Qt::ApplicationModal ? " app-modal" : " not-app-modal"));
+          (Box.Owner ? " owned" : " unowned") +
+          (Box.Modality == Qt::ApplicationModal ? " app-modal" : " not-app-modal"));
     Print("caption: " + Box.Caption.toStdString());
     Print("text: " + Box.Text.toStdString());
 }

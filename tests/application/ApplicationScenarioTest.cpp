@@ -31,24 +31,23 @@ TEST(ApplicationScenarioTest, LifetimeFromStartToEnd) {
     Outcome outcome = RunScenario(Scenario, "lifetime");
 
     EXPECT_EQ(outcome.ExitCode, 0);
-    EXPECT_EQ(outcome.Output.toStdString(),
-              "main form is the first: yes\n"
-              "maximized: yes\n"
-              "box error ok owned app-modal\n"
-              "caption: application_scenario\n"
-              "text: '12,5x' is not a valid floating point value.\n"
-              "message after the failures handled\n"
-              "handler begins\n"
-              "message after the close handled\n"
-              "terminated: yes\n"
-              "window visible: yes\n"
-              "box warning ok owned app-modal\n"
-              "caption: Atenção\n"
-              "text: A box after the close still waits for its answer\n"
-              "handler ends\n"
-              "run returned 0\n"
-              "second form destroyed\n"
-              "form destroyed\n");
+    EXPECT_EQ(outcome.Output.toStdString(), "main form is the first: yes\n"
+                                            "maximized: yes\n"
+                                            "box error ok owned app-modal\n"
+                                            "caption: application_scenario\n"
+                                            "text: '12,5x' is not a valid floating point value.\n"
+                                            "message after the failures handled\n"
+                                            "handler begins\n"
+                                            "message after the close handled\n"
+                                            "terminated: yes\n"
+                                            "window visible: yes\n"
+                                            "box warning ok owned app-modal\n"
+                                            "caption: Atenção\n"
+                                            "text: A box after the close still waits for its answer\n"
+                                            "handler ends\n"
+                                            "run returned 0\n"
+                                            "second form destroyed\n"
+                                            "form destroyed\n");
 }
 
 TEST(ApplicationScenarioTest, StartedMinimizedOnRequest) {
@@ -67,7 +66,8 @@ TEST(ApplicationScenarioTest, ErrorBoxesBearTheTitleOfTheExecutablesName) {
     Outcome outcome = RunScenario(renamed, "lifetime");
 
     EXPECT_EQ(outcome.ExitCode, 0);
-    EXPECT_TRUE(outcome.Output.contains("box error ok owned app-modal\ncaption: Total\n")) << outcome.Output.toStdString();
+    EXPECT_TRUE(outcome.Output.contains("box error ok owned app-modal\ncaption: Total\n"))
+        << outcome.Output.toStdString();
 }
 
 TEST(ApplicationScenarioTest, FailureBeforeTheMessageLoop) {

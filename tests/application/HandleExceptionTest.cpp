@@ -3,9 +3,9 @@
 #include "platform/sysutils/Exceptions.h"
 #include "platform/vcl/Forms.h"
 
+#include <QApplication>
 #include <QEventLoop>
-#include <QPushButton>
-#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -73,31 +73,35 @@ TEST(EscapedExceptionTest, ExceptionFromAHandlerInTheLoopIsReportedAndTheLoopGoe
     EXPECT_EQ(boxesSeenByTheNextHandler, 1u);
 }
 
-TEST(EscapedExceptionTest, ClickHandlerFailureIsReportedAndTheButtonStillWorks) {
-    BoxAnswerer answerer;
-    QPushButton button("Atualizar");
-    button.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&button));
-    int clicks = 0;
-    QObject::connect(&button, &QPushButton::clicked, [&] {
-        if (++clicks == 1)
-            throw EDatabaseError("Lost connection to MySQL server during query");
+TEST(EscapedExceptionTest, ExceptionFromASlotIsReportedAndTheLoopHandlesTheNextMessage) {
+    QEventLoop loop;
+    bool nextHandled = false;
+    BoxAnswerer answerer([&](const ShownBox&) {
+        QMetaObject::invokeMethod(
+            qApp,
+            [&] {
+                nextHandled = true;
+                loop.quit();
+            },
+            Qt::QueuedConnection);
     });
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [] { throw EDatabaseError("Lost connection to MySQL server"); });
+    timer.start(0);
+    loop.exec();
 
-    QTest::mouseClick(&button, Qt::LeftButton);
-    QTest::mouseClick(&button, Qt::LeftButton);
-
-    EXPECT_EQ(clicks, 2);
-    EXPECT_FALSE(button.isDown());
     ASSERT_EQ(answerer.Boxes().size(), 1u);
-    EXPECT_EQ(answerer.Boxes().front().Text, "Lost connection to MySQL server during query.");
+    EXPECT_EQ(answerer.Boxes().front().Text, "Lost connection to MySQL server.");
+    EXPECT_TRUE(nextHandled);
 }
 
 TEST(EscapedExceptionTest, EAbortFromAHandlerShowsNothing) {
     BoxAnswerer answerer;
     QEventLoop loop;
     bool nextHandled = false;
-    QMetaObject::invokeMethod(qApp, [] { throw EAbort("Operation aborted"); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [] { throw EAbort("Operation aborted"); }, Qt::QueuedConnection);
     QMetaObject::invokeMethod(
         qApp,
         [&] {

@@ -92,6 +92,6 @@ std::string ErrorReportText(const std::exception_ptr& Error) {
 }
 
 std::string StartupFailureText(const std::exception_ptr& Error, const std::string& ModuleName, std::uintptr_t Offset) {
-    return "Exception " + ExceptionClassName(Error) + " in module " + ModuleName + " at " + HexAddress(Offset) +
-           ".\n" + WithFinalPeriod(ExceptionMessage(Error)) + "\n";
+    return "Exception " + ExceptionClassName(Error) + " in module " + ModuleName + " at " + HexAddress(Offset) + ".\n" +
+           WithFinalPeriod(ExceptionMessage(Error)) + "\n";
 }

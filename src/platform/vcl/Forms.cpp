@@ -103,7 +103,7 @@ int TApplication::MessageBox(const std::string& Text, const std::string& Caption
     return ShowMessageBox(QApplication::activeWindow(), Text, Caption, Flags);
 }
 
-void TApplication::HandleException(std::exception_ptr Error) {
+void TApplication::HandleException(const std::exception_ptr& Error) {
     if (QWidget* grabber = QWidget::mouseGrabber())
         grabber->releaseMouse();
     if (IsAbort(Error))
@@ -127,7 +127,7 @@ int RunApplication(int& argc, char** argv, const std::function<int()>& StartUp) 
     }
 }
 
-[[gnu::noinline]] int ReportStartupFailure(std::exception_ptr Error) {
+[[gnu::noinline]] int ReportStartupFailure(const std::exception_ptr& Error) {
     std::string text =
         StartupFailureText(Error, FileNameOf(ExecutablePath()), OffsetInModule(__builtin_return_address(0)));
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))

@@ -31,7 +31,8 @@ public:
     // Connects the application to the desktop services it follows: the locale service on the system bus.
     void Initialize();
     // From then on each new system locale the service announces replaces the number format settings
-    // (SettingsChanged with the locale's LC_NUMERIC, else its LANG). A bus that is not connected leaves nothing to follow.
+    // (SettingsChanged with the locale's LC_NUMERIC, else its LANG). A bus that is not connected leaves nothing to
+    // follow.
     void FollowLocaleService(const QDBusConnection& Bus);
     // Every top-level window of a Linux desktop has its own taskbar entry and the application has no hidden
     // window of its own, so the main form owns its entry whatever this says.
@@ -59,7 +60,7 @@ public:
     int MessageBox(const std::string& Text, const std::string& Caption, int Flags);
     // The default error report: the exception's message in a box with the error icon and the title.
     // EAbort is dropped silently.
-    void HandleException(std::exception_ptr Error);
+    void HandleException(const std::exception_ptr& Error);
     // Reads the number format settings again from the named locale (the empty name: the process's own).
     void SettingsChanged(const std::string& NumericLocale);
     const std::string& Title() const;
@@ -90,4 +91,4 @@ int RunApplication(int& argc, char** argv, const std::function<int()>& StartUp);
 // text on standard error when there is no toolkit application to show it. Returns the exit code 1.
 // The address in the report is where this was called from (the catch that took the exception), relative to the
 // executable's load address: a thrown C++ exception does not record where it was raised.
-int ReportStartupFailure(std::exception_ptr Error);
+int ReportStartupFailure(const std::exception_ptr& Error);

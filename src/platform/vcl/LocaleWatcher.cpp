@@ -17,8 +17,8 @@ QString AssignedValue(const QStringList& Assignments, const QString& Variable) {
 void LocaleWatcher::Watch(QDBusConnection Bus) {
     if (!Bus.isConnected())
         return;
-    Bus.connect(LocaleService, "/org/freedesktop/locale1", "org.freedesktop.DBus.Properties", "PropertiesChanged",
-                this, SLOT(LocalePropertiesChanged(QString, QVariantMap)));
+    Bus.connect(LocaleService, "/org/freedesktop/locale1", "org.freedesktop.DBus.Properties", "PropertiesChanged", this,
+                SLOT(LocalePropertiesChanged(QString, QVariantMap)));
 }
 
 void LocaleWatcher::LocalePropertiesChanged(const QString& Interface, const QVariantMap& Changed) {

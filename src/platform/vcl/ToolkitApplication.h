@@ -15,7 +15,6 @@ public:
 
     void SetMainForm(QWidget* Form);
     QWidget* MainForm() const { return mainForm_; }
-    void PostQuit();
     bool Terminated() const { return terminated_; }
     // Runs the message loop until the quit message is taken; returns the exit code.
     int RunMessageLoop();
@@ -27,6 +26,8 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+    void PostQuit();
+
     TApplication& owner_;
     QPointer<QWidget> mainForm_;
     QEventLoop* messageLoop_ = nullptr;
