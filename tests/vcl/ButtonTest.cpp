@@ -12,11 +12,11 @@ namespace {
 class ButtonTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto *layout = new QVBoxLayout(&window);
+        auto* layout = new QVBoxLayout(&window);
         layout->addWidget(&edit);
         layout->addWidget(&button);
         button.SetCaption("Atualizar");
-        button.OnClick = [this](QObject *Sender) {
+        button.OnClick = [this](QObject* Sender) {
             ++clicks;
             sender = Sender;
         };
@@ -29,7 +29,7 @@ protected:
     QLineEdit edit;
     TButton button;
     int clicks = 0;
-    QObject *sender = nullptr;
+    QObject* sender = nullptr;
 };
 
 TEST_F(ButtonTest, ClickRunsTheHandlerWithTheButtonAsSender) {
@@ -64,7 +64,7 @@ TEST_F(ButtonTest, EscapeDoesNotPressIt) {
 }
 
 TEST_F(ButtonTest, AFailureOfTheHandlerReachesTheCallerWithoutAnApplicationObject) {
-    button.OnClick = [](QObject *) { throw EConvertError("'x' is not a valid integer value"); };
+    button.OnClick = [](QObject*) { throw EConvertError("'x' is not a valid integer value"); };
     EXPECT_THROW(button.click(), EConvertError);
 }
 

@@ -30,7 +30,7 @@ protected:
     void SetUp() override {
         window.resize(770, 420);
         window.setFont(DesignFont("Tahoma", 11));
-        auto *layout = new QVBoxLayout(&window);
+        auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(grid);
         layout->addWidget(button);
@@ -44,7 +44,7 @@ protected:
         ASSERT_TRUE(grid->hasFocus());
     }
 
-    const QAbstractItemModel &Model() const { return *grid->model(); }
+    const QAbstractItemModel& Model() const { return *grid->model(); }
     int Rows() const { return Model().rowCount(); }
     int CurrentRow() const { return grid->currentIndex().row(); }
     QString Text(int Row, int Column) const { return Model().index(Row, Column).data().toString(); }
@@ -53,12 +53,13 @@ protected:
     }
     std::vector<int> Codes() {
         std::vector<int> codes;
+        codes.reserve(static_cast<size_t>(Rows()));
         for (int row = 0; row < Rows(); ++row)
             codes.push_back(Text(row, Code).toInt());
         return codes;
     }
     // The colour of a cell away from its text and its column line.
-    QColor CellColor(const QImage &Cells, int Row, int Column) const {
+    QColor CellColor(const QImage& Cells, int Row, int Column) const {
         const QRect cell = grid->visualRect(Model().index(Row, Column));
         return Cells.pixelColor(cell.left() + 1, cell.top() + 1);
     }
@@ -74,8 +75,8 @@ protected:
     TStockData data;
     TDataSource dataSource;
     QWidget window;
-    TDBGrid *grid = new TDBGrid(&window);
-    QPushButton *button = new QPushButton("Atualizar", &window);
+    TDBGrid* grid = new TDBGrid(&window);
+    QPushButton* button = new QPushButton("Atualizar", &window);
     TModelTesterScope tester{grid->model()};
 };
 
@@ -154,7 +155,7 @@ TEST_F(DBGridTest, ClickingATitleChangesNothing) {
     data.memEstoque.Open();
     data.AddNumbered(5);
     data.memEstoque.SetRecNo(3);
-    QHeaderView *titles = grid->horizontalHeader();
+    QHeaderView* titles = grid->horizontalHeader();
     for (int column : {Code, Description, Stock}) {
         const QPoint title(titles->sectionViewportPosition(column) + 5, titles->height() / 2);
         QTest::mouseClick(titles->viewport(), Qt::LeftButton, Qt::NoModifier, title);
@@ -167,6 +168,29 @@ TEST_F(DBGridTest, ClickingATitleChangesNothing) {
     EXPECT_FALSE(titles->isSortIndicatorShown());
 }
 
+TEST_F(DBGridTest, APressedTitleShowsItsTextShifted) {
+    QHeaderView* titles = grid->horizontalHeader();
+    const QRect section(titles->sectionViewportPosition(Description), 0, titles->sectionSize(Description),
+                        titles->height());
+    // The bounding box of the title's dark text pixels.
+    auto text = [&] {
+        const QImage image = titles->viewport()->grab().toImage().copy(section);
+        QRect box;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 100) box |= QRect(x, y, 1, 1);
+        return box;
+    };
+    const QRect released = text();
+    QTest::mousePress(titles->viewport(), Qt::LeftButton, Qt::NoModifier, section.center());
+    const QRect pressed = text();
+    QTest::mouseRelease(titles->viewport(), Qt::LeftButton, Qt::NoModifier, section.center());
+    ASSERT_FALSE(released.isEmpty());
+    EXPECT_LE(released.left(), 4) << "left-aligned with a small inset";
+    EXPECT_EQ(pressed, released.translated(1, 1));
+    EXPECT_EQ(text(), released);
+}
+
 TEST_F(DBGridTest, EditingKeysDoNothing) {
     data.memEstoque.Open();
     data.AddNumbered(3);
@@ -177,7 +201,7 @@ TEST_F(DBGridTest, EditingKeysDoNothing) {
     EXPECT_EQ(data.memEstoque.State(), TDataSetState::dsBrowse);
     EXPECT_EQ(data.memEstoque.RecNo(), 3);
     EXPECT_EQ(Rows(), 3);
-    EXPECT_EQ(grid->findChild<QLineEdit *>(), nullptr) << "no cell editor";
+    EXPECT_EQ(grid->findChild<QLineEdit*>(), nullptr) << "no cell editor";
     EXPECT_EQ(Text(2, Description), "PRODUTO");
 }
 
@@ -193,7 +217,7 @@ TEST_F(DBGridTest, TypingDoesNotSearch) {
 enum class Target { Absolute, Pages, FirstInView, LastInView };
 
 struct KeyCase {
-    const char *Name;
+    const char* Name;
     int Before; // the row made current first, so that the view scrolls from there
     int Start;
     Qt::Key Key;
@@ -202,10 +226,14 @@ struct KeyCase {
     int Value;
 };
 
+void PrintTo(const KeyCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
+
 class DBGridKeyTest : public DBGridTest, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(DBGridKeyTest, MovesTheCurrentRow) {
-    const auto &c = GetParam();
+    const auto& c = GetParam();
     data.memEstoque.Open();
     data.AddNumbered(100);
     data.memEstoque.SetRecNo(c.Before);
@@ -245,7 +273,7 @@ const KeyCase keyCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(DBGrid, DBGridKeyTest, ::testing::ValuesIn(keyCases),
-                         [](const auto &info) { return std::string(info.param.Name); });
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(DBGridTest, TheWheelMovesOneRowPerNotch) {
     data.memEstoque.Open();
@@ -314,7 +342,7 @@ TEST_F(DBGridTest, TheIndicatorMarksOnlyTheCurrentRow) {
     data.memEstoque.Open();
     data.AddNumbered(3);
     data.memEstoque.SetRecNo(2);
-    QHeaderView *indicator = grid->verticalHeader();
+    QHeaderView* indicator = grid->verticalHeader();
     // What is on the screen, after the updates the move asked for.
     QApplication::processEvents();
     const QImage image = window.screen()->grabWindow(window.winId()).toImage();
@@ -337,11 +365,11 @@ TEST_F(DBGridTest, RowsHaveAFixedHeightFromTheFont) {
 }
 
 TEST_F(DBGridTest, ColumnsTakeTheirDefaultWidthsUntilTheUserResizesThem) {
-    auto defaultWidth = [&](int digits, const QString &title) {
+    auto defaultWidth = [&](int digits, const QString& title) {
         const int content = digits * grid->fontMetrics().horizontalAdvance(QLatin1Char('0')) + 4;
         return std::max(content, grid->horizontalHeader()->fontMetrics().horizontalAdvance(title) + 4);
     };
-    QHeaderView *titles = grid->horizontalHeader();
+    QHeaderView* titles = grid->horizontalHeader();
     EXPECT_EQ(titles->sectionSize(Code), defaultWidth(10, "CÓDIGO"));
     EXPECT_EQ(titles->sectionSize(Description), 259);
     EXPECT_EQ(titles->sectionSize(Unit), defaultWidth(5, "UND"));
@@ -378,11 +406,15 @@ TEST_F(DBGridTest, ARightAlignedNumberWiderThanItsCellLosesItsLeadingDigits) {
 enum class Answer { Ok, Cancel, Close };
 
 struct DeleteCase {
-    const char *Name;
+    const char* Name;
     Answer Given;
     std::vector<int> Left;
     int Current;
 };
+
+void PrintTo(const DeleteCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
 
 class DBGridDeleteTest : public DBGridTest, public ::testing::WithParamInterface<DeleteCase> {
 protected:
@@ -392,7 +424,7 @@ protected:
     }
 
     void AnswerNow(Answer Given) {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box) return;
         asked = true;
         title = box->windowTitle();
@@ -416,7 +448,7 @@ protected:
 };
 
 TEST_P(DBGridDeleteTest, CtrlDeleteAsksAndDeletesOnlyOnOk) {
-    const auto &c = GetParam();
+    const auto& c = GetParam();
     data.memEstoque.Open();
     data.AddNumbered(3);
     data.memEstoque.SetRecNo(2);
@@ -445,7 +477,7 @@ const DeleteCase deleteCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(DBGrid, DBGridDeleteTest, ::testing::ValuesIn(deleteCases),
-                         [](const auto &info) { return std::string(info.param.Name); });
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(DBGridDeleteTest, CtrlDeleteOnAClosedOrEmptyTableAsksNothing) {
     QTimer watch;

@@ -10,17 +10,21 @@
 namespace {
 
 struct PercentCase {
-    const char *Name;
+    const char* Name;
     int MaxValue;
     int Progress;
     int ExpectedProgress;
     int ExpectedPercent;
 };
 
+void PrintTo(const PercentCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
+
 class GaugePercentTest : public ::testing::TestWithParam<PercentCase> {};
 
 TEST_P(GaugePercentTest, ShowsTheTruncatedWholePercent) {
-    const auto &c = GetParam();
+    const auto& c = GetParam();
     TGauge gauge;
     gauge.SetMaxValue(c.MaxValue);
     gauge.SetProgress(c.Progress);
@@ -38,7 +42,7 @@ const PercentCase percentCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Gauge, GaugePercentTest, ::testing::ValuesIn(percentCases),
-                         [](const auto &info) { return std::string(info.param.Name); });
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(GaugeTest, StartsEmptyWithTheDefaults) {
     TGauge gauge;
@@ -56,7 +60,7 @@ TEST(GaugeTest, MaximumBelowTheMinimumFailsAndChangesNothing) {
     try {
         gauge.SetMaxValue(-1);
         FAIL() << "no exception";
-    } catch (const EInvalidOperation &error) {
+    } catch (const EInvalidOperation& error) {
         EXPECT_STREQ(error.what(), "Value must be between 1 and 2147483647");
     }
     EXPECT_EQ(gauge.MaxValue(), 100);
@@ -82,7 +86,7 @@ TEST(GaugeTest, LoweringTheMaximumLowersTheProgress) {
 // Counts the paint events a widget receives.
 class PaintCounter : public QObject {
 public:
-    bool eventFilter(QObject *, QEvent *Event) override {
+    bool eventFilter(QObject*, QEvent* Event) override {
         if (Event->type() == QEvent::Paint) ++paints;
         return false;
     }

@@ -17,9 +17,9 @@ protected:
         total.SetFontColor(clNavy);
     }
 
-    int RightEdge(const QWidget &widget) const { return widget.x() + widget.width(); }
+    int RightEdge(const QWidget& widget) const { return widget.x() + widget.width(); }
     // The text measured in the label's font on a single line.
-    QSize OneLine(const QWidget &label, const QString &text) const {
+    QSize OneLine(const QWidget& label, const QString& text) const {
         return QFontMetrics(label.font()).size(Qt::TextSingleLine, text);
     }
 

@@ -22,7 +22,7 @@ constexpr int IndicatorWidth = 11;
 constexpr int WheelNotch = 120;
 
 // Keys that would edit or insert in an editable grid; here they do nothing at all.
-bool IsEditingKey(const QKeyEvent &Event) {
+bool IsEditingKey(const QKeyEvent& Event) {
     switch (Event.key()) {
     case Qt::Key_Insert:
     case Qt::Key_F2:
@@ -37,7 +37,7 @@ bool IsEditingKey(const QKeyEvent &Event) {
 
 } // namespace
 
-TDBGrid::TDBGrid(QWidget *Parent) : QTableView(Parent), model_(new TDBGridModel(this)) {
+TDBGrid::TDBGrid(QWidget* Parent) : QTableView(Parent), model_(new TDBGridModel(this)) {
     setHorizontalHeader(new TDBGridHeader(Qt::Horizontal, *this));
     setVerticalHeader(new TDBGridHeader(Qt::Vertical, *this));
     setModel(model_);
@@ -74,14 +74,14 @@ TDBGrid::~TDBGrid() {
     if (dataSource_) dataSource_->RemoveLink(*this);
 }
 
-void TDBGrid::SetDataSource(TDataSource *Value) {
+void TDBGrid::SetDataSource(TDataSource* Value) {
     if (dataSource_) dataSource_->RemoveLink(*this);
     dataSource_ = Value;
     if (dataSource_) dataSource_->AddLink(*this);
     ShowDataSet();
 }
 
-const std::vector<TColumn> &TDBGrid::Columns() const {
+const std::vector<TColumn>& TDBGrid::Columns() const {
     return model_->Columns();
 }
 
@@ -115,21 +115,21 @@ bool TDBGrid::RowHighlighted(int Row) const {
     return hasFocus() && Row == IndicatorRow();
 }
 
-void TDBGrid::scrollTo(const QModelIndex &Index, ScrollHint) {
+void TDBGrid::scrollTo(const QModelIndex& Index, ScrollHint) {
     if (!Index.isValid()) return;
     const int top = TopRow();
     if (Index.row() < top) verticalScrollBar()->setValue(Index.row());
     if (Index.row() > LastVisibleRow()) verticalScrollBar()->setValue(Index.row() - VisibleRowCount() + 1);
 }
 
-void TDBGrid::keyPressEvent(QKeyEvent *Event) {
+void TDBGrid::keyPressEvent(QKeyEvent* Event) {
     Event->accept();
     if (Event->key() == Qt::Key_Delete && Event->modifiers() == Qt::ControlModifier) return DeleteCurrentRecord();
     if (const auto target = KeyTarget(*Event)) return MoveToRow(*target);
     if (!IsEditingKey(*Event)) Event->ignore();
 }
 
-void TDBGrid::wheelEvent(QWheelEvent *Event) {
+void TDBGrid::wheelEvent(QWheelEvent* Event) {
     Event->accept();
     wheelDelta_ += Event->angleDelta().y();
     const int notches = wheelDelta_ / WheelNotch;
@@ -137,34 +137,34 @@ void TDBGrid::wheelEvent(QWheelEvent *Event) {
     if (notches != 0 && currentIndex().isValid()) MoveToRow(currentIndex().row() - notches);
 }
 
-void TDBGrid::focusInEvent(QFocusEvent *Event) {
+void TDBGrid::focusInEvent(QFocusEvent* Event) {
     QTableView::focusInEvent(Event);
     viewport()->update();
 }
 
-void TDBGrid::focusOutEvent(QFocusEvent *Event) {
+void TDBGrid::focusOutEvent(QFocusEvent* Event) {
     QTableView::focusOutEvent(Event);
     viewport()->update();
 }
 
-void TDBGrid::changeEvent(QEvent *Event) {
+void TDBGrid::changeEvent(QEvent* Event) {
     QTableView::changeEvent(Event);
     if (Event->type() != QEvent::FontChange && Event->type() != QEvent::StyleChange) return;
     ApplyRowHeight();
     ApplyColumnWidths();
 }
 
-void TDBGrid::currentChanged(const QModelIndex &Current, const QModelIndex &Previous) {
+void TDBGrid::currentChanged(const QModelIndex& Current, const QModelIndex& Previous) {
     QTableView::currentChanged(Current, Previous);
     if (Current.row() == Previous.row()) return;
     viewport()->update();
     verticalHeader()->viewport()->update();
     if (following_ || !Current.isValid() || !ShowsRecords()) return;
-    TDataSet *dataSet = DataSet();
+    TDataSet* dataSet = DataSet();
     InvokeHandler([dataSet, &Current] { dataSet->SetRecNo(Current.row() + 1); });
 }
 
-TDataSet *TDBGrid::DataSet() const {
+TDataSet* TDBGrid::DataSet() const {
     return dataSource_ ? dataSource_->DataSet() : nullptr;
 }
 
@@ -181,7 +181,7 @@ void TDBGrid::ShowDataSet() {
 }
 
 void TDBGrid::FollowCurrentRecord() {
-    const TDataSet *dataSet = DataSet();
+    const TDataSet* dataSet = DataSet();
     if (!ShowsRecords() || dataSet->RecNo() == 0 || dataSet->RecNo() > model_->rowCount()) return;
     const int column = currentIndex().isValid() ? currentIndex().column() : horizontalHeader()->logicalIndex(0);
     const QModelIndex index = model_->index(dataSet->RecNo() - 1, column);
@@ -199,7 +199,7 @@ void TDBGrid::MoveToRow(int Row) {
     scrollTo(index);
 }
 
-std::optional<int> TDBGrid::KeyTarget(const QKeyEvent &Event) const {
+std::optional<int> TDBGrid::KeyTarget(const QKeyEvent& Event) const {
     const int row = currentIndex().isValid() ? currentIndex().row() : 0;
     const bool control = Event.modifiers() & Qt::ControlModifier;
     switch (Event.key()) {
@@ -245,7 +245,7 @@ void TDBGrid::FollowScrollBar() {
 }
 
 void TDBGrid::DeleteCurrentRecord() {
-    TDataSet *dataSet = DataSet();
+    TDataSet* dataSet = DataSet();
     if (!dataSet || !dataSet->Active() || dataSet->RecordCount() == 0 || dataSet->RecNo() == 0) return;
     if (!ConfirmDelete()) return;
     InvokeHandler([dataSet] { dataSet->Delete(); });
@@ -271,7 +271,7 @@ void TDBGrid::ApplyRowHeight() {
 
 void TDBGrid::ApplyColumnWidths() {
     const QScopedValueRollback sizing(sizing_, true);
-    const auto &columns = model_->Columns();
+    const auto& columns = model_->Columns();
     for (size_t column = 0; column < columns.size(); ++column) {
         if (userSized_[column]) continue;
         const int index = static_cast<int>(column);
@@ -280,7 +280,7 @@ void TDBGrid::ApplyColumnWidths() {
 }
 
 int TDBGrid::DefaultWidth(int Column) const {
-    const TField *field = model_->FieldOf(Column);
+    const TField* field = model_->FieldOf(Column);
     const int content =
         field ? field->DisplayWidth() * fontMetrics().horizontalAdvance(QLatin1Char('0')) + 4 : NoFieldWidth;
     const QString title = QString::fromStdString(model_->Columns()[static_cast<size_t>(Column)].Title);

@@ -10,9 +10,9 @@ constexpr int TextInset = 2;
 
 } // namespace
 
-TDBGridDelegate::TDBGridDelegate(TDBGrid &Grid) : QStyledItemDelegate(&Grid), grid_(Grid) {}
+TDBGridDelegate::TDBGridDelegate(TDBGrid& Grid) : QStyledItemDelegate(&Grid), grid_(Grid) {}
 
-void TDBGridDelegate::paint(QPainter *Painter, const QStyleOptionViewItem &Option, const QModelIndex &Index) const {
+void TDBGridDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const {
     const bool highlighted = grid_.RowHighlighted(Index.row());
     const QVariant background = Index.data(Qt::BackgroundRole);
     // The rightmost pixel of each cell is the column line.
@@ -28,13 +28,13 @@ void TDBGridDelegate::paint(QPainter *Painter, const QStyleOptionViewItem &Optio
     Painter->setClipRect(cell);
     Painter->setFont(Option.font);
     Painter->setPen(Option.palette.color(highlighted ? QPalette::HighlightedText : QPalette::Text));
-    const auto alignment = static_cast<Qt::Alignment>(Index.data(Qt::TextAlignmentRole).toInt());
+    const int alignment = Index.data(Qt::TextAlignmentRole).toInt();
     Painter->drawText(cell.adjusted(TextInset, 0, -TextInset, 0), alignment | Qt::TextSingleLine | Qt::TextDontClip,
                       Index.data(Qt::DisplayRole).toString());
     Painter->restore();
 }
 
-QColor TDBGridDelegate::LineColor(const QStyleOptionViewItem &Option) const {
+QColor TDBGridDelegate::LineColor(const QStyleOptionViewItem& Option) const {
     return QColor::fromRgba(
         static_cast<QRgb>(grid_.style()->styleHint(QStyle::SH_Table_GridLineColor, &Option, &grid_)));
 }

@@ -11,14 +11,14 @@ constexpr int TitleInset = 2;
 
 } // namespace
 
-TDBGridHeader::TDBGridHeader(Qt::Orientation Orientation, TDBGrid &Grid)
+TDBGridHeader::TDBGridHeader(Qt::Orientation Orientation, TDBGrid& Grid)
     : QHeaderView(Orientation, &Grid), grid_(Grid) {
     // Hot tracking: the title under the mouse pointer is drawn highlighted.
     setAttribute(Qt::WA_Hover);
     viewport()->setAttribute(Qt::WA_Hover);
 }
 
-void TDBGridHeader::paintSection(QPainter *Painter, const QRect &Rect, int LogicalIndex) const {
+void TDBGridHeader::paintSection(QPainter* Painter, const QRect& Rect, int LogicalIndex) const {
     QStyleOptionHeaderV2 option;
     initStyleOption(&option);
     initStyleOptionForIndex(&option, LogicalIndex);
@@ -36,7 +36,7 @@ void TDBGridHeader::paintSection(QPainter *Painter, const QRect &Rect, int Logic
         PaintIndicator(*Painter, Rect);
 }
 
-void TDBGridHeader::PaintTitle(QPainter &Painter, const QRect &Rect, const QString &Title, bool Pressed) const {
+void TDBGridHeader::PaintTitle(QPainter& Painter, const QRect& Rect, const QString& Title, bool Pressed) const {
     const QPoint shift = Pressed ? QPoint(1, 1) : QPoint();
     Painter.save();
     Painter.setClipRect(Rect);
@@ -47,7 +47,7 @@ void TDBGridHeader::PaintTitle(QPainter &Painter, const QRect &Rect, const QStri
     Painter.restore();
 }
 
-void TDBGridHeader::PaintIndicator(QPainter &Painter, const QRect &Rect) const {
+void TDBGridHeader::PaintIndicator(QPainter& Painter, const QRect& Rect) const {
     const QPoint centre = Rect.center();
     const QPoint arrow[] = {centre + QPoint(-2, -3), centre + QPoint(1, 0), centre + QPoint(-2, 3)};
     Painter.save();

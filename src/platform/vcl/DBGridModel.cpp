@@ -1,6 +1,6 @@
 #include "platform/vcl/DBGridModel.h"
 
-TDBGridModel::TDBGridModel(QObject *Parent) : QAbstractTableModel(Parent) {}
+TDBGridModel::TDBGridModel(QObject* Parent) : QAbstractTableModel(Parent) {}
 
 void TDBGridModel::SetColumns(std::vector<TColumn> Columns) {
     beginResetModel();
@@ -8,7 +8,7 @@ void TDBGridModel::SetColumns(std::vector<TColumn> Columns) {
     endResetModel();
 }
 
-void TDBGridModel::Reload(TDataSet *DataSet) {
+void TDBGridModel::Reload(TDataSet* DataSet) {
     beginResetModel();
     dataSet_ = DataSet;
     emptyRow_ = !DataSet || !DataSet->Active();
@@ -16,20 +16,20 @@ void TDBGridModel::Reload(TDataSet *DataSet) {
     endResetModel();
 }
 
-TField *TDBGridModel::FieldOf(int Column) const {
+TField* TDBGridModel::FieldOf(int Column) const {
     if (!dataSet_) return nullptr;
     return dataSet_->FindField(columns_[static_cast<size_t>(Column)].FieldName);
 }
 
-int TDBGridModel::rowCount(const QModelIndex &Parent) const {
+int TDBGridModel::rowCount(const QModelIndex& Parent) const {
     return Parent.isValid() ? 0 : rows_;
 }
 
-int TDBGridModel::columnCount(const QModelIndex &Parent) const {
+int TDBGridModel::columnCount(const QModelIndex& Parent) const {
     return Parent.isValid() ? 0 : static_cast<int>(columns_.size());
 }
 
-QVariant TDBGridModel::data(const QModelIndex &Index, int Role) const {
+QVariant TDBGridModel::data(const QModelIndex& Index, int Role) const {
     if (!checkIndex(Index, CheckIndexOption::IndexIsValid)) return {};
     switch (Role) {
     case Qt::DisplayRole:
@@ -49,26 +49,26 @@ QVariant TDBGridModel::headerData(int Section, Qt::Orientation Orientation, int 
     return QString::fromStdString(columns_[static_cast<size_t>(Section)].Title);
 }
 
-Qt::ItemFlags TDBGridModel::flags(const QModelIndex &Index) const {
+Qt::ItemFlags TDBGridModel::flags(const QModelIndex& Index) const {
     if (!checkIndex(Index, CheckIndexOption::IndexIsValid)) return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 
-QVariant TDBGridModel::DisplayText(const QModelIndex &Index) const {
-    const TField *field = emptyRow_ ? nullptr : FieldOf(Index.column());
+QVariant TDBGridModel::DisplayText(const QModelIndex& Index) const {
+    const TField* field = emptyRow_ ? nullptr : FieldOf(Index.column());
     if (!field) return QString();
     const TDataSet::TDisplayScope scope(*dataSet_, Index.row() + 1);
     return QString::fromStdString(field->DisplayText());
 }
 
 QVariant TDBGridModel::TextAlignment(int Column) const {
-    const TField *field = FieldOf(Column);
+    const TField* field = FieldOf(Column);
     const bool right = field && field->Alignment() == TAlignment::taRightJustify;
     return static_cast<int>((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
 }
 
 QVariant TDBGridModel::Background(int Column) const {
-    const auto &color = columns_[static_cast<size_t>(Column)].Color;
+    const auto& color = columns_[static_cast<size_t>(Column)].Color;
     if (!color) return {};
     return ColorToQColor(*color);
 }

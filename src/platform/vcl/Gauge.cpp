@@ -19,7 +19,7 @@ constexpr int64_t MaxInt = std::numeric_limits<int32_t>::max();
 
 } // namespace
 
-TGauge::TGauge(QWidget *Parent) : QWidget(Parent) {
+TGauge::TGauge(QWidget* Parent) : QWidget(Parent) {
     // Every pixel is painted here, frame included.
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -75,7 +75,7 @@ void TGauge::RepaintNow() {
     if (isVisible()) repaint();
 }
 
-void TGauge::paintEvent(QPaintEvent *) {
+void TGauge::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRect inside = rect().adjusted(1, 1, -1, -1);
     painter.setPen(ColorToQColor(clBlack));
@@ -87,7 +87,7 @@ void TGauge::paintEvent(QPaintEvent *) {
     if (showText_) PaintText(painter);
 }
 
-void TGauge::PaintText(QPainter &Painter) {
+void TGauge::PaintText(QPainter& Painter) {
     // Each text pixel inverts what lies beneath it, so the text reads over both parts of the bar.
     // Inverting a partly covered pixel has no meaning: the glyphs are drawn without smoothing.
     QFont textFont = font();

@@ -2,7 +2,7 @@
 
 #include "platform/vcl/Forms.h"
 
-void InvokeHandler(const std::function<void()> &Handler) {
+void InvokeHandler(const std::function<void()>& Handler) {
     try {
         Handler();
     } catch (...) {

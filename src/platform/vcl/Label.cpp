@@ -9,9 +9,9 @@ constexpr int TextFlags = Qt::TextSingleLine | Qt::TextExpandTabs;
 
 } // namespace
 
-TLabel::TLabel(QWidget *Parent) : QWidget(Parent) {}
+TLabel::TLabel(QWidget* Parent) : QWidget(Parent) {}
 
-void TLabel::SetCaption(const std::string &Value) {
+void TLabel::SetCaption(const std::string& Value) {
     caption_ = QString::fromStdString(Value);
     AdjustBounds();
     update();
@@ -32,13 +32,13 @@ QSize TLabel::sizeHint() const {
     return fontMetrics().size(TextFlags, caption_);
 }
 
-void TLabel::paintEvent(QPaintEvent *) {
+void TLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(rect(), TextFlags | TextAlignment(), caption_);
 }
 
-void TLabel::changeEvent(QEvent *Event) {
+void TLabel::changeEvent(QEvent* Event) {
     QWidget::changeEvent(Event);
     if (Event->type() == QEvent::FontChange) AdjustBounds();
 }
@@ -50,6 +50,6 @@ void TLabel::AdjustBounds() {
     setGeometry(left, bounds.y(), size.width(), size.height());
 }
 
-Qt::Alignment TLabel::TextAlignment() const {
-    return Qt::AlignTop | (alignment_ == TAlignment::taRightJustify ? Qt::AlignRight : Qt::AlignLeft);
+int TLabel::TextAlignment() const {
+    return static_cast<int>(Qt::AlignTop | (alignment_ == TAlignment::taRightJustify ? Qt::AlignRight : Qt::AlignLeft));
 }

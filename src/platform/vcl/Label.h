@@ -14,10 +14,10 @@ class TLabel : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TLabel(QWidget *Parent = nullptr);
+    explicit TLabel(QWidget* Parent = nullptr);
 
     std::string Caption() const { return caption_.toStdString(); }
-    void SetCaption(const std::string &Value);
+    void SetCaption(const std::string& Value);
     TAlignment Alignment() const { return alignment_; }
     void SetAlignment(TAlignment Value);
     // The text colour; the font is the widget's own.
@@ -26,12 +26,12 @@ public:
     QSize sizeHint() const override;
 
 protected:
-    void paintEvent(QPaintEvent *Event) override;
-    void changeEvent(QEvent *Event) override;
+    void paintEvent(QPaintEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
 
 private:
     void AdjustBounds();
-    Qt::Alignment TextAlignment() const;
+    int TextAlignment() const;
 
     QString caption_;
     TAlignment alignment_ = TAlignment::taLeftJustify;
