@@ -181,6 +181,8 @@ TEST_F(WindowTest, AnErrorEscapingTheRefreshIsReportedAndTheButtonStillWorks) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The test list is read without the tests' environment, and no display is needed for any of them.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
