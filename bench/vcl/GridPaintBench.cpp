@@ -40,19 +40,19 @@ struct TMillionRowGrid {
     TStockData data;
     TDataSource dataSource;
     QWidget window;
-    TDBGrid *grid = new TDBGrid(&window);
+    TDBGrid* grid = new TDBGrid(&window);
 };
 
 // Made on first use and destroyed before the toolkit's application, which its widgets need.
 std::unique_ptr<TMillionRowGrid> millionRowGrid;
 
-TMillionRowGrid &Grid() {
+TMillionRowGrid& Grid() {
     if (!millionRowGrid) millionRowGrid = std::make_unique<TMillionRowGrid>();
     return *millionRowGrid;
 }
 
-void PaintScreen(benchmark::State &state, int RecNo) {
-    auto &fixture = Grid();
+void PaintScreen(benchmark::State& state, int RecNo) {
+    auto& fixture = Grid();
     fixture.data.memEstoque.SetRecNo(RecNo);
     QImage screen(1366, 700, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
@@ -62,18 +62,18 @@ void PaintScreen(benchmark::State &state, int RecNo) {
     state.counters["rows"] = fixture.grid->model()->rowCount();
 }
 
-void BM_PaintScreenAtTheTop(benchmark::State &state) {
+void BM_PaintScreenAtTheTop(benchmark::State& state) {
     PaintScreen(state, 1);
 }
-void BM_PaintScreenAtTheEnd(benchmark::State &state) {
+void BM_PaintScreenAtTheEnd(benchmark::State& state) {
     PaintScreen(state, MillionRows);
 }
 BENCHMARK(BM_PaintScreenAtTheTop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintScreenAtTheEnd)->Unit(benchmark::kMillisecond);
 
 // What EnableControls costs the grid at the end of a refresh: the view takes the new row count.
-void BM_ShowTheWholeTable(benchmark::State &state) {
-    auto &fixture = Grid();
+void BM_ShowTheWholeTable(benchmark::State& state) {
+    auto& fixture = Grid();
     for (auto _ : state)
         fixture.grid->DataEvent(TDataEvent::deDataSetChange);
     state.counters["rows"] = fixture.grid->model()->rowCount();
@@ -82,7 +82,7 @@ BENCHMARK(BM_ShowTheWholeTable)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);

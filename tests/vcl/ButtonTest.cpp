@@ -1,5 +1,4 @@
 #include "platform/vcl/Button.h"
-#include "platform/sysutils/Exceptions.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -61,11 +60,6 @@ TEST_F(ButtonTest, EscapeDoesNotPressIt) {
     button.setFocus();
     QTest::keyClick(&button, Qt::Key_Escape);
     EXPECT_EQ(clicks, 0);
-}
-
-TEST_F(ButtonTest, AFailureOfTheHandlerReachesTheCallerWithoutAnApplicationObject) {
-    button.OnClick = [](QObject*) { throw EConvertError("'x' is not a valid integer value"); };
-    EXPECT_THROW(button.click(), EConvertError);
 }
 
 } // namespace

@@ -25,8 +25,8 @@ inline std::vector<TColumn> StockColumns() {
 
 struct TProduct {
     int Code;
-    const char *Description;
-    const char *Unit;
+    const char* Description;
+    const char* Unit;
     double Cost;
     double Price;
     double Central;
@@ -39,10 +39,10 @@ struct TProduct {
 class TStockData {
 public:
     TStockData() {
-        tables.memEstoque.OnCalcFields = [this](TDataSet &DataSet) { tables.memEstoqueCalcFields(DataSet); };
+        tables.memEstoque.OnCalcFields = [this](TDataSet& DataSet) { tables.memEstoqueCalcFields(DataSet); };
     }
 
-    void Add(const TProduct &Product) {
+    void Add(const TProduct& Product) {
         tables.memEstoque.Append();
         tables.memEstoquecodprod->SetAsInteger(Product.Code);
         tables.memEstoquedescricao->SetAsString(Product.Description);
@@ -63,5 +63,5 @@ public:
     }
 
     TStockTables tables;
-    TFDMemTable &memEstoque = tables.memEstoque;
+    TFDMemTable& memEstoque = tables.memEstoque;
 };

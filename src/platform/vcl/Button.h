@@ -12,15 +12,15 @@ class TButton : public QPushButton {
     Q_OBJECT
 
 public:
-    explicit TButton(QWidget *Parent = nullptr);
+    explicit TButton(QWidget* Parent = nullptr);
 
     std::string Caption() const { return text().toStdString(); }
-    void SetCaption(const std::string &Value) { setText(QString::fromStdString(Value)); }
+    void SetCaption(const std::string& Value) { setText(QString::fromStdString(Value)); }
 
     TNotifyEvent OnClick;
 
 protected:
-    void keyPressEvent(QKeyEvent *Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
 
 private:
     void Click();

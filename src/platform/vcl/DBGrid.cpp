@@ -35,6 +35,10 @@ bool IsEditingKey(const QKeyEvent& Event) {
     }
 }
 
+bool IsDeleteKey(const QKeyEvent& Event) {
+    return Event.key() == Qt::Key_Delete && (Event.modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+}
+
 } // namespace
 
 TDBGrid::TDBGrid(QWidget* Parent) : QTableView(Parent), model_(new TDBGridModel(this)) {
@@ -124,9 +128,13 @@ void TDBGrid::scrollTo(const QModelIndex& Index, ScrollHint) {
 
 void TDBGrid::keyPressEvent(QKeyEvent* Event) {
     Event->accept();
-    if (Event->key() == Qt::Key_Delete && Event->modifiers() == Qt::ControlModifier) return DeleteCurrentRecord();
-    if (const auto target = KeyTarget(*Event)) return MoveToRow(*target);
-    if (!IsEditingKey(*Event)) Event->ignore();
+    if (IsDeleteKey(*Event))
+        DeleteCurrentRecord();
+    else if (const auto target = KeyTarget(*Event))
+        MoveToRow(*target);
+    else
+        // Keys the grid has no use for go on to the window.
+        Event->setAccepted(IsEditingKey(*Event));
 }
 
 void TDBGrid::wheelEvent(QWheelEvent* Event) {
@@ -181,20 +189,21 @@ void TDBGrid::ShowDataSet() {
 }
 
 void TDBGrid::FollowCurrentRecord() {
-    const TDataSet* dataSet = DataSet();
-    if (!ShowsRecords() || dataSet->RecNo() == 0 || dataSet->RecNo() > model_->rowCount()) return;
-    const int column = currentIndex().isValid() ? currentIndex().column() : horizontalHeader()->logicalIndex(0);
-    const QModelIndex index = model_->index(dataSet->RecNo() - 1, column);
-    if (!index.isValid()) return;
+    if (!ShowsRecords()) return;
     const QScopedValueRollback following(following_, true);
-    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    scrollTo(index);
+    MakeCurrent(DataSet()->RecNo() - 1);
 }
 
 void TDBGrid::MoveToRow(int Row) {
     if (!ShowsRecords() || model_->rowCount() == 0) return;
+    MakeCurrent(std::clamp(Row, 0, model_->rowCount() - 1));
+}
+
+void TDBGrid::MakeCurrent(int Row) {
+    // Any cell of the row will do: whole rows are selected and the grid scrolls only vertically.
     const int column = currentIndex().isValid() ? currentIndex().column() : horizontalHeader()->logicalIndex(0);
-    const QModelIndex index = model_->index(std::clamp(Row, 0, model_->rowCount() - 1), column);
+    const QModelIndex index = model_->index(Row, column);
+    if (!index.isValid()) return;
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollTo(index);
 }
@@ -275,7 +284,8 @@ void TDBGrid::ApplyColumnWidths() {
     for (size_t column = 0; column < columns.size(); ++column) {
         if (userSized_[column]) continue;
         const int index = static_cast<int>(column);
-        horizontalHeader()->resizeSection(index, columns[column].Width.value_or(DefaultWidth(index)));
+        const auto& width = columns[column].Width;
+        horizontalHeader()->resizeSection(index, width ? *width : DefaultWidth(index));
     }
 }
 

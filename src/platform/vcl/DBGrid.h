@@ -21,12 +21,12 @@ class TDBGrid : public QTableView, public TDataLink {
     Q_OBJECT
 
 public:
-    explicit TDBGrid(QWidget *Parent = nullptr);
+    explicit TDBGrid(QWidget* Parent = nullptr);
     ~TDBGrid() override;
 
-    TDataSource *DataSource() const { return dataSource_; }
-    void SetDataSource(TDataSource *Value);
-    const std::vector<TColumn> &Columns() const;
+    TDataSource* DataSource() const { return dataSource_; }
+    void SetDataSource(TDataSource* Value);
+    const std::vector<TColumn>& Columns() const;
     void SetColumns(std::vector<TColumn> Value);
 
     void DataEvent(TDataEvent Event) override;
@@ -37,25 +37,26 @@ public:
     bool RowHighlighted(int Row) const;
 
     // Only ever scrolls vertically: with whole rows selected there is no current cell to bring into view.
-    void scrollTo(const QModelIndex &Index, ScrollHint Hint = EnsureVisible) override;
+    void scrollTo(const QModelIndex& Index, ScrollHint Hint = EnsureVisible) override;
     // Typing does not search.
-    void keyboardSearch(const QString &) override {}
+    void keyboardSearch(const QString&) override {}
 
 protected:
-    void keyPressEvent(QKeyEvent *Event) override;
-    void wheelEvent(QWheelEvent *Event) override;
-    void focusInEvent(QFocusEvent *Event) override;
-    void focusOutEvent(QFocusEvent *Event) override;
-    void changeEvent(QEvent *Event) override;
-    void currentChanged(const QModelIndex &Current, const QModelIndex &Previous) override;
+    void keyPressEvent(QKeyEvent* Event) override;
+    void wheelEvent(QWheelEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
+    void focusOutEvent(QFocusEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
+    void currentChanged(const QModelIndex& Current, const QModelIndex& Previous) override;
 
 private:
-    TDataSet *DataSet() const;
+    TDataSet* DataSet() const;
     bool ShowsRecords() const;
     void ShowDataSet();
     void FollowCurrentRecord();
     void MoveToRow(int Row);
-    std::optional<int> KeyTarget(const QKeyEvent &Event) const;
+    void MakeCurrent(int Row);
+    std::optional<int> KeyTarget(const QKeyEvent& Event) const;
     int TopRow() const;
     int VisibleRowCount() const;
     int LastVisibleRow() const;
@@ -67,8 +68,8 @@ private:
     int DefaultWidth(int Column) const;
     void ColumnResized(int Column);
 
-    TDBGridModel *model_;
-    TDataSource *dataSource_ = nullptr;
+    TDBGridModel* model_;
+    TDataSource* dataSource_ = nullptr;
     // Columns the user has resized keep their width; the others follow the fonts and fields.
     std::vector<bool> userSized_;
     bool following_ = false;

@@ -11,12 +11,12 @@ class TDBGridDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
 public:
-    explicit TDBGridDelegate(TDBGrid &Grid);
+    explicit TDBGridDelegate(TDBGrid& Grid);
 
-    void paint(QPainter *Painter, const QStyleOptionViewItem &Option, const QModelIndex &Index) const override;
+    void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override;
 
 private:
-    QColor LineColor(const QStyleOptionViewItem &Option) const;
+    QColor LineColor(const QStyleOptionViewItem& Option) const;
 
-    TDBGrid &grid_;
+    TDBGrid& grid_;
 };

@@ -11,14 +11,14 @@ class TDBGridHeader : public QHeaderView {
     Q_OBJECT
 
 public:
-    TDBGridHeader(Qt::Orientation Orientation, TDBGrid &Grid);
+    TDBGridHeader(Qt::Orientation Orientation, TDBGrid& Grid);
 
 protected:
-    void paintSection(QPainter *Painter, const QRect &Rect, int LogicalIndex) const override;
+    void paintSection(QPainter* Painter, const QRect& Rect, int LogicalIndex) const override;
 
 private:
-    void PaintTitle(QPainter &Painter, const QRect &Rect, const QString &Title, bool Pressed) const;
-    void PaintIndicator(QPainter &Painter, const QRect &Rect) const;
+    void PaintTitle(QPainter& Painter, const QRect& Rect, const QString& Title, bool Pressed) const;
+    void PaintIndicator(QPainter& Painter, const QRect& Rect) const;
 
-    TDBGrid &grid_;
+    TDBGrid& grid_;
 };

@@ -15,29 +15,29 @@ class TDBGridModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    explicit TDBGridModel(QObject *Parent = nullptr);
+    explicit TDBGridModel(QObject* Parent = nullptr);
 
-    const std::vector<TColumn> &Columns() const { return columns_; }
+    const std::vector<TColumn>& Columns() const { return columns_; }
     void SetColumns(std::vector<TColumn> Columns);
     // Shows DataSet as it is now.
-    void Reload(TDataSet *DataSet);
+    void Reload(TDataSet* DataSet);
     // A closed table, or none, shows as one empty row in the column colours.
     bool ShowsEmptyRow() const { return emptyRow_; }
     // The field a column shows, or null when the dataset has none of that name.
-    TField *FieldOf(int Column) const;
+    TField* FieldOf(int Column) const;
 
-    int rowCount(const QModelIndex &Parent = {}) const override;
-    int columnCount(const QModelIndex &Parent = {}) const override;
-    QVariant data(const QModelIndex &Index, int Role = Qt::DisplayRole) const override;
+    int rowCount(const QModelIndex& Parent = {}) const override;
+    int columnCount(const QModelIndex& Parent = {}) const override;
+    QVariant data(const QModelIndex& Index, int Role = Qt::DisplayRole) const override;
     QVariant headerData(int Section, Qt::Orientation Orientation, int Role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex &Index) const override;
+    Qt::ItemFlags flags(const QModelIndex& Index) const override;
 
 private:
-    QVariant DisplayText(const QModelIndex &Index) const;
+    QVariant DisplayText(const QModelIndex& Index) const;
     QVariant TextAlignment(int Column) const;
     QVariant Background(int Column) const;
 
-    TDataSet *dataSet_ = nullptr;
+    TDataSet* dataSet_ = nullptr;
     std::vector<TColumn> columns_;
     int rows_ = 1;
     bool emptyRow_ = true;

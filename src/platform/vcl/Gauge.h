@@ -10,7 +10,7 @@ class TGauge : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TGauge(QWidget *Parent = nullptr);
+    explicit TGauge(QWidget* Parent = nullptr);
 
     int MinValue() const { return minValue_; }
     int MaxValue() const { return maxValue_; }
@@ -32,11 +32,11 @@ public:
     int PercentDone() const;
 
 protected:
-    void paintEvent(QPaintEvent *Event) override;
+    void paintEvent(QPaintEvent* Event) override;
 
 private:
     void RepaintNow();
-    void PaintText(QPainter &Painter);
+    void PaintText(QPainter& Painter);
 
     int minValue_ = 0;
     int maxValue_ = 100;

@@ -22,7 +22,7 @@ inline QColor ColorToQColor(TColor Color) {
 
 // The design gives font heights in pixels at 96 DPI; a pixel size keeps them independent of the
 // screen's resolution setting.
-inline QFont DesignFont(const QString &Name, int Height, bool Bold = false) {
+inline QFont DesignFont(const QString& Name, int Height, bool Bold = false) {
     QFont font(Name);
     font.setPixelSize(Height);
     font.setBold(Bold);

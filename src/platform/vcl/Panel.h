@@ -7,5 +7,5 @@ class TPanel : public QFrame {
     Q_OBJECT
 
 public:
-    explicit TPanel(QWidget *Parent = nullptr);
+    explicit TPanel(QWidget* Parent = nullptr);
 };
