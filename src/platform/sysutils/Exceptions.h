@@ -7,10 +7,14 @@
 // a handler that does not catch one lets it reach the application's error report.
 class Exception : public std::runtime_error {
 public:
-    explicit Exception(const std::string& Message) : std::runtime_error(Message) {}
-    std::string Message() const { return what(); }
+    explicit Exception(const std::string& Message) : std::runtime_error(Message), message_(Message) {}
+    // The whole message: what() ends at the first NUL byte, which a quoted text from a store may hold.
+    std::string Message() const { return message_; }
     // The class name as the error report and the start-up failure box name it.
     virtual const char* ClassName() const { return "Exception"; }
+
+private:
+    std::string message_;
 };
 
 #define OSKAVET_EXCEPTION_CLASS(Name, Base)                                                                            \
