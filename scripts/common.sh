@@ -42,10 +42,33 @@ generate_locales() {
   ((wanted == 0)) || as_root locale-gen
 }
 
-# Configures and builds the project in build/ next to the scripts.
+# The top of the tree, above the scripts.
+project_dir() {
+  (cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+}
+
+# Configures and builds the project in a directory at the top of the tree, build/ by default; further arguments go
+# to cmake's configuration.
 build_project() {
-  local top
-  top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-  cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-  cmake --build "$top/build" -j2
+  local dir
+  dir="$(project_dir)/${1:-build}"
+  cmake -S "$(project_dir)" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${@:2}"
+  cmake --build "$dir" -j2
+}
+
+# Runs every test of a build. The tests mostly wait on the servers, so more of them run at once than there are
+# cores. In a sanitized build any report, a leak included, fails the test that makes it.
+run_tests() {
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    xvfb-run -a ctest --test-dir "$(project_dir)/$1" --output-on-failure -j4
+}
+
+# Builds the fuzz targets with clang in build-fuzz/ and runs each for a short while from its seeds.
+run_fuzzers() {
+  local dir
+  dir="$(project_dir)/build-fuzz"
+  cmake -S "$(project_dir)" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+    -DOSKAVET_FUZZ=ON -DOSKAVET_WITH_QT=OFF -DOSKAVET_BENCHMARKS=OFF
+  cmake --build "$dir" -j2 --target fuzzers
+  ctest --test-dir "$dir" -L fuzz --output-on-failure -j2
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Prepares this machine (Debian 12), builds the project in build/ and runs every test against the four test stores.
+# Prepares this machine (Debian 12), builds the project in build/ and runs every test against the four test stores,
+# then again in a sanitized build in build-asan/, then the fuzz targets for a short while each in build-fuzz/.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=scripts/common.sh
@@ -9,5 +10,9 @@ install_packages "${build_packages[@]}" xvfb xauth clang libclang-rt-14-dev
 generate_locales
 bash "$here/teststores.sh" start
 build_project
-# The tests mostly wait on the servers, so more of them run at once than there are cores.
-xvfb-run -a ctest --test-dir "$here/../build" --output-on-failure -j4
+run_tests build
+# The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer. Both runs use the four stores, so
+# they run one after the other.
+build_project build-asan -DOSKAVET_SANITIZE=ON -DOSKAVET_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g"
+run_tests build-asan
+run_fuzzers
