@@ -168,6 +168,7 @@ void TFDMemTable::BuildIndex(const TField& KeyField) {
     index_.Clear();
     indexed_ = &KeyField;
     const int count = RecordCount();
+    index_.Reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
         if (const auto key = KeyOf(RowAt(i))) index_.Add(RowAt(i), *key);
 }

@@ -19,11 +19,16 @@ size_t TLocateIndex::SlotOf(int32_t Key) const {
     return slot;
 }
 
-void TLocateIndex::Grow() {
+void TLocateIndex::Reserve(size_t Keys) {
+    size_t size = 16;
+    while (size < 2 * Keys) size *= 2;
+    if (size > slots_.size()) Grow(size);
+}
+
+void TLocateIndex::Grow(size_t Size) {
     auto old = std::move(slots_);
-    const size_t size = old.empty() ? 16 : old.size() * 2;
-    slots_.assign(size, TSlot{});
-    shift_ = 64 - __builtin_ctzll(size);
+    slots_.assign(Size, TSlot{});
+    shift_ = 64 - __builtin_ctzll(Size);
     for (const auto& slot : old)
         if (slot.head != None) slots_[SlotOf(slot.key)] = slot;
 }
@@ -31,7 +36,7 @@ void TLocateIndex::Grow() {
 void TLocateIndex::Add(uint32_t Row, int32_t Key) {
     if (next_.size() <= Row) next_.resize(Row + 1, None);
     next_[Row] = None;
-    if (2 * (used_ + 1) > slots_.size()) Grow();
+    if (2 * (used_ + 1) > slots_.size()) Grow(slots_.empty() ? 16 : 2 * slots_.size());
     auto& slot = slots_[SlotOf(Key)];
     if (slot.head == None) {
         slot = {Key, Row, Row};

@@ -13,6 +13,8 @@ public:
     static constexpr uint32_t None = UINT32_MAX;
 
     void Clear();
+    // Makes room for Keys keys at once, as when the index is built over a filled table.
+    void Reserve(size_t Keys);
     void Add(uint32_t Row, int32_t Key);
     void Remove(uint32_t Row, int32_t Key);
     uint32_t Find(int32_t Key) const;
@@ -26,7 +28,7 @@ private:
 
     size_t Home(int32_t Key) const;
     size_t SlotOf(int32_t Key) const; // the key's slot, or the free slot where it would go
-    void Grow();
+    void Grow(size_t Size);
     void Erase(size_t Slot);
 
     std::vector<TSlot> slots_;

@@ -12,33 +12,32 @@ void TRowStore::Define(const std::vector<TFieldType>& Types) {
             throw EDatabaseError("A memory table holds only integer, float and string fields");
         columns_.push_back(TColumn{type, {}, {}, {}, {}});
     }
-    nulls_.clear();
+    nulls_.Clear();
 }
 
 void TRowStore::Clear() {
     for (auto& column : columns_) column = TColumn{column.type, {}, {}, {}, {}};
-    nulls_.clear();
-    nulls_.shrink_to_fit();
+    nulls_.Clear();
 }
 
 uint32_t TRowStore::Append(const std::vector<TPendingValue>& Values) {
-    if (nulls_.size() >= std::numeric_limits<uint32_t>::max()) throw EDatabaseError("Too many rows in a memory table");
+    if (nulls_.Size() >= std::numeric_limits<uint32_t>::max()) throw EDatabaseError("Too many rows in a memory table");
     uint32_t nullBits = 0;
     for (size_t i = 0; i < columns_.size(); ++i) {
         if (Values[i].Null) nullBits |= 1u << i;
         AppendValue(columns_[i], Values[i]);
     }
-    nulls_.push_back(nullBits);
-    return static_cast<uint32_t>(nulls_.size() - 1);
+    nulls_.PushBack(nullBits);
+    return static_cast<uint32_t>(nulls_.Size() - 1);
 }
 
 void TRowStore::AppendValue(TColumn& Column, const TPendingValue& Value) {
     switch (Column.type) {
     case TFieldType::ftInteger:
-        Column.integers.push_back(Value.Null ? 0 : static_cast<int32_t>(Value.Integer));
+        Column.integers.PushBack(Value.Null ? 0 : static_cast<int32_t>(Value.Integer));
         return;
     case TFieldType::ftFloat:
-        Column.floats.push_back(Value.Null ? 0.0 : Value.Float);
+        Column.floats.PushBack(Value.Null ? 0.0 : Value.Float);
         return;
     default:
         if (!Value.Null) {
@@ -46,7 +45,7 @@ void TRowStore::AppendValue(TColumn& Column, const TPendingValue& Value) {
                 throw EDatabaseError("Too much text in a memory table");
             Column.text += Value.Text;
         }
-        Column.textEnds.push_back(static_cast<uint32_t>(Column.text.size()));
+        Column.textEnds.PushBack(static_cast<uint32_t>(Column.text.size()));
         return;
     }
 }
@@ -70,9 +69,9 @@ bool TRowStore::Get(uint32_t Row, size_t Column, TFieldData& Data) const {
 }
 
 size_t TRowStore::MemoryUsed() const {
-    size_t bytes = nulls_.capacity() * sizeof(uint32_t);
+    size_t bytes = nulls_.MemoryUsed();
     for (const auto& column : columns_)
-        bytes += column.integers.capacity() * sizeof(int32_t) + column.floats.capacity() * sizeof(double) +
-                 column.text.capacity() + column.textEnds.capacity() * sizeof(uint32_t);
+        bytes += column.integers.MemoryUsed() + column.floats.MemoryUsed() + column.text.capacity() +
+                 column.textEnds.MemoryUsed();
     return bytes;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/BlockVector.h"
 #include "platform/db/Field.h"
 
 #include <cstdint>
@@ -16,7 +17,8 @@ struct TPendingValue {
 };
 
 // The rows of a memory table, column by column: a million rows of the consolidated table must fit in
-// about a hundred bytes each. Rows are numbered by the order in which they were stored and never move.
+// about a hundred bytes each. Rows are numbered by the order in which they were stored and never move;
+// the columns grow in blocks, so growing never copies what they hold.
 class TRowStore {
 public:
     // One column per stored field: integer, float or string fields.
@@ -24,19 +26,19 @@ public:
     void Clear();
     uint32_t Append(const std::vector<TPendingValue>& Values);
     bool Get(uint32_t Row, size_t Column, TFieldData& Data) const;
-    uint32_t Size() const { return static_cast<uint32_t>(nulls_.size()); }
+    uint32_t Size() const { return static_cast<uint32_t>(nulls_.Size()); }
     size_t MemoryUsed() const;
 
 private:
     struct TColumn {
         TFieldType type;
-        std::vector<int32_t> integers;
-        std::vector<double> floats;
+        TBlockVector<int32_t> integers;
+        TBlockVector<double> floats;
         std::string text;                // every row's text, one after the other
-        std::vector<uint32_t> textEnds;  // where each row's text ends in text
+        TBlockVector<uint32_t> textEnds; // where each row's text ends in text
     };
     void AppendValue(TColumn& Column, const TPendingValue& Value);
 
     std::vector<TColumn> columns_;
-    std::vector<uint32_t> nulls_; // a bit per column, set where the value is null
+    TBlockVector<uint32_t> nulls_; // a bit per column, set where the value is null
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/db/Field.h"
-#include "platform/uni/BlockVector.h"
+#include "platform/db/BlockVector.h"
 
 #include <cstdint>
 #include <memory>

@@ -18,6 +18,7 @@ public:
     }
     const T& operator[](size_t Index) const { return blocks_[Index >> BlockShift][Index & kMask]; }
     size_t Size() const { return size_; }
+    size_t MemoryUsed() const { return blocks_.size() * kBlockSize * sizeof(T) + blocks_.capacity() * sizeof(void*); }
     void Clear() {
         blocks_.clear();
         tail_ = nullptr;
