@@ -101,6 +101,18 @@ TEST_F(WindowTest, ARefreshFillsTheGridTheTotalsAndTheGauge) {
     EXPECT_TRUE(answerer.boxes.empty());
 }
 
+TEST_F(WindowTest, ANewDecimalSeparatorReachesTheGridButNotTheTotals) {
+    stores.Load(Store::Central, {Product(1, "A", 2, 1234.5, 6)});
+    Refresh();
+    ASSERT_EQ(Cell(0, 4), "1.234,50");
+    Application->SettingsChanged("en_US.UTF-8");
+    EXPECT_EQ(Cell(0, 4), "1,234.50");
+    EXPECT_EQ(Cell(0, 10), "2,469.00");
+    EXPECT_EQ(form.Label4->Caption(), "2.469,00") << "the totals keep their text until the next refresh";
+    Refresh();
+    EXPECT_EQ(form.Label4->Caption(), "2,469.00");
+}
+
 TEST_F(WindowTest, ABranchDownIsReportedInAWarningBoxAndTheRefreshGoesOn) {
     stores.Load(Store::Central, {Product(1, "A", 1, 1, 1)});
     stores.Load(Store::Crato, {Stock(1, 5)});

@@ -113,6 +113,9 @@ void TApplication::HandleException(const std::exception_ptr& Error) {
 
 void TApplication::SettingsChanged(const std::string& NumericLocale) {
     SetFormatSettings(LocaleFormatSettings(NumericLocale));
+    // Numbers are formatted as they are painted, so a repaint shows the new settings; texts already set, such
+    // as the totals, keep theirs.
+    for (auto* window : QApplication::topLevelWidgets()) window->update();
 }
 
 const std::string& TApplication::Title() const { return title_; }
