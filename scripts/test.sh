@@ -6,7 +6,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=scripts/common.sh
 source "$here/common.sh"
 
-install_packages "${build_packages[@]}" xvfb xauth clang libclang-rt-14-dev
+install_packages "${build_packages[@]}" xvfb xauth fonts-dejavu-core clang libclang-rt-14-dev
 generate_locales
 bash "$here/teststores.sh" start
 build_project
