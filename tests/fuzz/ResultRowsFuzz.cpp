@@ -76,21 +76,6 @@ TFieldType ExpectedFieldType(const MYSQL_FIELD& Column) {
     }
 }
 
-// How a query keeps each field class's values.
-TColumnFormat FormatOf(TFieldType Type, const MYSQL_FIELD& Column) {
-    switch (Type) {
-    case TFieldType::ftBoolean:
-        return TColumnFormat::Boolean;
-    case TFieldType::ftFloat:
-        return TColumnFormat::Float;
-    case TFieldType::ftString:
-    case TFieldType::ftMemo:
-        return TColumnFormat::Text;
-    default:
-        return IsUnsigned(Column) ? TColumnFormat::Unsigned : TColumnFormat::Integer;
-    }
-}
-
 bool IsDigit(char C) {
     return C >= '0' && C <= '9';
 }
@@ -158,7 +143,7 @@ std::vector<Column> ColumnsFrom(FuzzedDataProvider& Data) {
                    std::to_string(static_cast<int>(column.Type)) + ", expected " +
                    std::to_string(static_cast<int>(expected));
         });
-        column.Format = FormatOf(column.Type, description);
+        column.Format = ColumnFormatOf(column.Type, IsUnsigned(description));
     }
     for (Column& column : columns) {
         column.Description.name = column.Name.data();

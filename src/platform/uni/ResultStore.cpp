@@ -70,6 +70,20 @@ TResultStore::TResultStore() : pages_(std::make_unique<TTextPages>()) {}
 
 TResultStore::~TResultStore() = default;
 
+TColumnFormat ColumnFormatOf(TFieldType Type, bool Unsigned) {
+    switch (Type) {
+    case TFieldType::ftBoolean:
+        return TColumnFormat::Boolean;
+    case TFieldType::ftFloat:
+        return TColumnFormat::Float;
+    case TFieldType::ftString:
+    case TFieldType::ftMemo:
+        return TColumnFormat::Text;
+    default:
+        return Unsigned ? TColumnFormat::Unsigned : TColumnFormat::Integer;
+    }
+}
+
 void TResultStore::Define(const std::vector<TColumnFormat>& Formats) {
     Clear();
     columns_.resize(Formats.size());

@@ -16,6 +16,9 @@ enum class TColumnFormat {
     Text,     // the bytes unchanged
 };
 
+// How a result keeps the values of a field class; Unsigned says whether the column is unsigned.
+TColumnFormat ColumnFormatOf(TFieldType Type, bool Unsigned);
+
 // The rows of a query result, column by column, converted as they arrive: whole numbers and doubles parsed
 // once, texts copied into pages. Reading a value is an index into its column.
 class TResultStore {

@@ -11,20 +11,6 @@
 
 namespace {
 
-TColumnFormat ColumnFormatOf(TFieldType Type, unsigned Flags) {
-    switch (Type) {
-    case TFieldType::ftBoolean:
-        return TColumnFormat::Boolean;
-    case TFieldType::ftFloat:
-        return TColumnFormat::Float;
-    case TFieldType::ftString:
-    case TFieldType::ftMemo:
-        return TColumnFormat::Text;
-    default:
-        return (Flags & UNSIGNED_FLAG) != 0 ? TColumnFormat::Unsigned : TColumnFormat::Integer;
-    }
-}
-
 // The server gives a text column's width in bytes of the result's character set.
 int CharacterLength(const MYSQL_FIELD& Field) {
     const auto* charset = mariadb_get_charset_by_nr(Field.charsetnr);
@@ -128,7 +114,7 @@ void TUniQuery::Columns(const MYSQL_FIELD* Fields, unsigned Count) {
         const auto type = FieldTypeOfColumn(field.type, field.flags, field.length);
         const int size = type == TFieldType::ftString ? CharacterLength(field) : 0;
         columns_.push_back({AnsiToUtf8({field.name, field.name_length}), type, size});
-        formats.push_back(ColumnFormatOf(type, field.flags));
+        formats.push_back(ColumnFormatOf(type, (field.flags & UNSIGNED_FLAG) != 0));
         if ((field.flags & PRI_KEY_FLAG) != 0) keyColumns_.push_back(i);
     }
     if (keyColumns_.empty())
