@@ -27,9 +27,11 @@ void BM_Locate(benchmark::State& state, bool hit) {
     FillBranch(tables.memCrato, *tables.memCratocodprod, *tables.memCratoestoque, rows);
     std::mt19937 random(42);
     std::vector<std::string> keys(4096);
-    for (auto& key : keys) key = std::to_string(2 * static_cast<int>(random() % rows) + (hit ? 1 : 0));
+    for (auto& key : keys)
+        key = std::to_string(2 * static_cast<int>(random() % rows) + (hit ? 1 : 0));
     size_t i = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(tables.memCrato.Locate("codprod", keys[i++ & 4095]));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tables.memCrato.Locate("codprod", keys[i++ & 4095]));
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK_CAPTURE(BM_Locate, hit, true)->Arg(10'000)->Arg(100'000)->Arg(1'000'000);
@@ -57,7 +59,8 @@ void BM_AppendProducts(benchmark::State& state) {
         TStockTables tables;
         tables.memEstoque.OnCalcFields = [&](TDataSet& ds) { tables.memEstoqueCalcFields(ds); };
         tables.memEstoque.Open();
-        for (int i = 0; i < rows; ++i) AppendProduct(tables, i);
+        for (int i = 0; i < rows; ++i)
+            AppendProduct(tables, i);
         state.counters["bytes_per_row"] = static_cast<double>(tables.memEstoque.MemoryUsed()) / rows;
     }
     state.SetItemsProcessed(state.iterations() * rows);

@@ -29,8 +29,9 @@ int main(int argc, char** argv) {
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
-        std::printf("refresh      rows=%d refresh_ms=%.1f peak_rss_kb=%ld cost=%s sale=%s\n", form.memEstoque.RecordCount(),
-                    ms, usage.ru_maxrss, form.Label3->Caption().c_str(), form.Label4->Caption().c_str());
+        std::printf("refresh      rows=%d refresh_ms=%.1f peak_rss_kb=%ld cost=%s sale=%s\n",
+                    form.memEstoque.RecordCount(), ms, usage.ru_maxrss, form.Label3->Caption().c_str(),
+                    form.Label4->Caption().c_str());
         return 0;
     });
 }

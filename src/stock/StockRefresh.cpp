@@ -22,7 +22,9 @@ struct TBranch {
 };
 
 // A stock quantity is a whole number; one beyond the 32-bit range has no defined result, so keep its low bits.
-int32_t WholeQuantity(double Stock) { return static_cast<int32_t>(Round(Stock)); }
+int32_t WholeQuantity(double Stock) {
+    return static_cast<int32_t>(Round(Stock));
+}
 
 void OpenOrRefresh(TUniQuery& Query) {
     if (Query.Active())
@@ -158,8 +160,10 @@ void RefreshStock(TStockTables& Tables, const TStockQueries& Queries, TStockRefr
     for (auto* table : {&Tables.memEstoque, &Tables.memJuazeiro, &Tables.memCrato, &Tables.memSaoPedro})
         table->EmptyDataSet();
 
-    for (const auto* branch : {&juazeiro, &crato, &saoPedro}) OpenBranch(*branch, Host);
-    for (const auto* branch : {&juazeiro, &saoPedro, &crato}) CopyBranch(*branch, Host);
+    for (const auto* branch : {&juazeiro, &crato, &saoPedro})
+        OpenBranch(*branch, Host);
+    for (const auto* branch : {&juazeiro, &saoPedro, &crato})
+        CopyBranch(*branch, Host);
 
     OpenOrRefresh(Queries.qryProdutos);
     Queries.qryProdutos.First();

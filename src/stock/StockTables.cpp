@@ -43,10 +43,9 @@ TStockTables::TStockTables()
 
 void TStockTables::memEstoqueCalcFields(TDataSet&) {
     // Signed 32-bit addition; a sum out of range has no defined result, so wrap instead of overflowing.
-    const uint32_t sum = static_cast<uint32_t>(memEstoqueqt1->AsInteger()) +
-                         static_cast<uint32_t>(memEstoqueqt2->AsInteger()) +
-                         static_cast<uint32_t>(memEstoqueqt3->AsInteger()) +
-                         static_cast<uint32_t>(memEstoqueqt4->AsInteger());
+    const uint32_t sum =
+        static_cast<uint32_t>(memEstoqueqt1->AsInteger()) + static_cast<uint32_t>(memEstoqueqt2->AsInteger()) +
+        static_cast<uint32_t>(memEstoqueqt3->AsInteger()) + static_cast<uint32_t>(memEstoqueqt4->AsInteger());
     memEstoqueqt->SetAsInteger(static_cast<int32_t>(sum));
     memEstoquevlEstPrecoVenda->SetAsFloat(ExtendedProduct(memEstoqueqt->AsInteger(), memEstoquepreco->AsFloat()));
     memEstoquevlEstPrecoCusuto->SetAsFloat(ExtendedProduct(memEstoqueqt->AsInteger(), memEstoquecusto->AsFloat()));

@@ -33,19 +33,19 @@ constexpr TStoreSection storeSections[] = {{"Central", &TStoreSettings::Central}
                                            {"Crato", &TStoreSettings::Crato},
                                            {"SaoPedro", &TStoreSettings::SaoPedro}};
 
-const char *const fileLayout = "a [Stores] section holding Database= and the sections [Central], [Juazeiro], [Crato] "
+const char* const fileLayout = "a [Stores] section holding Database= and the sections [Central], [Juazeiro], [Crato] "
                                "and [SaoPedro], each holding Server= and Password=";
 
-std::string Quoted(const std::filesystem::path &FileName) {
+std::string Quoted(const std::filesystem::path& FileName) {
     return "'" + FileName.string() + "'";
 }
 
-std::string Restrict(const std::filesystem::path &FileName) {
+std::string Restrict(const std::filesystem::path& FileName) {
     return "Restrict it: chmod 600 " + FileName.string() + " (or 640 to share it with its group).";
 }
 
-const TStoreSection *FindStoreSection(std::string_view Name) {
-    for (const auto &section : storeSections)
+const TStoreSection* FindStoreSection(std::string_view Name) {
+    for (const auto& section : storeSections)
         if (section.Name == Name) return &section;
     return nullptr;
 }
@@ -53,7 +53,7 @@ const TStoreSection *FindStoreSection(std::string_view Name) {
 // Feeds inih one line at a time, counting lines so that a problem found in a value can name its line.
 class TSettingsParser {
 public:
-    TSettingsParser(FILE *File, const std::filesystem::path &FileName) : file_(File), fileName_(FileName) {}
+    TSettingsParser(FILE* File, const std::filesystem::path& FileName) : file_(File), fileName_(FileName) {}
 
     TStoreSettings Parse() {
         const int errorLine = ini_parse_stream(&TSettingsParser::ReadLine, this, &TSettingsParser::TakeValue, this);
@@ -68,8 +68,8 @@ public:
     }
 
 private:
-    static char *ReadLine(char *Buffer, int Size, void *Parser) {
-        auto &parser = *static_cast<TSettingsParser *>(Parser);
+    static char* ReadLine(char* Buffer, int Size, void* Parser) {
+        auto& parser = *static_cast<TSettingsParser*>(Parser);
         if (!std::fgets(Buffer, Size, parser.file_)) return nullptr;
         ++parser.line_;
         if (std::strchr(Buffer, '\n') || parser.AtEnd()) return Buffer;
@@ -78,9 +78,9 @@ private:
         return nullptr;
     }
 
-    static int TakeValue(void *Parser, const char *Section, const char *Key, const char *Value) {
-        auto &parser = *static_cast<TSettingsParser *>(Parser);
-        std::string *target = parser.Target(Section, Key);
+    static int TakeValue(void* Parser, const char* Section, const char* Key, const char* Value) {
+        auto& parser = *static_cast<TSettingsParser*>(Parser);
+        std::string* target = parser.Target(Section, Key);
         if (!target) return 0;
         *target = Value;
         return 1;
@@ -94,8 +94,8 @@ private:
     }
 
     // The setting that Section and Key name, or null (with the problem noted) when there is none.
-    std::string *Target(std::string_view Section, std::string_view Key) {
-        std::string *target = Known(Section, Key);
+    std::string* Target(std::string_view Section, std::string_view Key) {
+        std::string* target = Known(Section, Key);
         if (target && !seen_.insert(std::string(Section) + "." + std::string(Key)).second) {
             Fail("key '" + std::string(Key) + "' appears twice in section [" + std::string(Section) + "]");
             return nullptr;
@@ -103,7 +103,7 @@ private:
         return target;
     }
 
-    std::string *Known(std::string_view Section, std::string_view Key) {
+    std::string* Known(std::string_view Section, std::string_view Key) {
         if (Section.empty()) {
             Fail("key '" + std::string(Key) + "' comes before any [Section] header");
             return nullptr;
@@ -113,13 +113,13 @@ private:
             Fail("unknown key '" + std::string(Key) + "' in section [Stores]; its only key is Database");
             return nullptr;
         }
-        const TStoreSection *store = FindStoreSection(Section);
+        const TStoreSection* store = FindStoreSection(Section);
         if (!store) {
             Fail("unknown section [" + std::string(Section) +
                  "]; the sections are [Stores], [Central], [Juazeiro], [Crato] and [SaoPedro]");
             return nullptr;
         }
-        TStoreSetting &setting = settings_.*(store->Setting);
+        TStoreSetting& setting = settings_.*(store->Setting);
         if (Key == serverKey) return &setting.Server;
         if (Key == passwordKey) return &setting.Password;
         Fail("unknown key '" + std::string(Key) + "' in section [" + std::string(Section) +
@@ -129,7 +129,7 @@ private:
 
     void CheckComplete() const {
         CheckSection(storesSection, {databaseKey});
-        for (const auto &store : storeSections)
+        for (const auto& store : storeSections)
             CheckSection(store.Name, {serverKey, passwordKey});
         if (settings_.Database.empty())
             Malformed("Database in section [Stores] is empty; set it to the name of the stores' database");
@@ -156,11 +156,11 @@ private:
         problemLine_ = line_;
     }
 
-    [[noreturn]] void Malformed(const std::string &Problem) const {
+    [[noreturn]] void Malformed(const std::string& Problem) const {
         throw ESettingsError("The store settings file " + Quoted(fileName_) + " is malformed: " + Problem + ".");
     }
 
-    FILE *file_;
+    FILE* file_;
     std::filesystem::path fileName_;
     int line_ = 0;
     int problemLine_ = 0;
@@ -170,12 +170,12 @@ private:
 };
 
 struct TFileCloser {
-    void operator()(FILE *File) const { std::fclose(File); }
+    void operator()(FILE* File) const { std::fclose(File); }
 };
 using TFilePtr = std::unique_ptr<FILE, TFileCloser>;
 
 // Opened without blocking, so that a FIFO in the file's place is reported instead of waited on.
-TFilePtr OpenSettings(const std::filesystem::path &FileName) {
+TFilePtr OpenSettings(const std::filesystem::path& FileName) {
     const int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
         const int error = errno;
@@ -196,7 +196,7 @@ TFilePtr OpenSettings(const std::filesystem::path &FileName) {
 }
 
 // The checks run on the open file, so the file read is the file checked.
-void CheckSafe(FILE *File, const std::filesystem::path &FileName) {
+void CheckSafe(FILE* File, const std::filesystem::path& FileName) {
     struct stat status {};
     if (::fstat(::fileno(File), &status) != 0)
         throw ESettingsError("The store settings file " + Quoted(FileName) + " cannot be read.");
@@ -219,8 +219,8 @@ void CheckSafe(FILE *File, const std::filesystem::path &FileName) {
 
 std::filesystem::path FindStoreSettings() {
     std::vector<std::filesystem::path> places;
-    const char *configHome = std::getenv("XDG_CONFIG_HOME");
-    const char *home = std::getenv("HOME");
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
     if (configHome && *configHome)
         places.push_back(std::filesystem::path(configHome) / "oskavet" / "stores.ini");
     else if (home && *home)
@@ -228,7 +228,7 @@ std::filesystem::path FindStoreSettings() {
     places.emplace_back("/etc/oskavet/stores.ini");
 
     std::string looked;
-    for (const auto &place : places) {
+    for (const auto& place : places) {
         std::error_code error;
         if (std::filesystem::exists(place, error)) return place;
         looked += (looked.empty() ? "" : " and ") + Quoted(place);
@@ -237,7 +237,7 @@ std::filesystem::path FindStoreSettings() {
                          " with " + fileLayout + ", then run chmod 600 " + places.front().string() + ".");
 }
 
-TStoreSettings LoadStoreSettings(const std::filesystem::path &FileName) {
+TStoreSettings LoadStoreSettings(const std::filesystem::path& FileName) {
     TFilePtr file = OpenSettings(FileName);
     CheckSafe(file.get(), FileName);
     return TSettingsParser(file.get(), FileName).Parse();

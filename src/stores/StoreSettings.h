@@ -30,11 +30,11 @@ struct TStoreSettings {
 class ESettingsError : public Exception {
 public:
     using Exception::Exception;
-    const char *ClassName() const override { return "ESettingsError"; }
+    const char* ClassName() const override { return "ESettingsError"; }
 };
 
 // The first of $XDG_CONFIG_HOME/oskavet/stores.ini (default ~/.config/oskavet/stores.ini) and
 // /etc/oskavet/stores.ini that exists; raises ESettingsError when none does.
 std::filesystem::path FindStoreSettings();
 
-TStoreSettings LoadStoreSettings(const std::filesystem::path &FileName);
+TStoreSettings LoadStoreSettings(const std::filesystem::path& FileName);

@@ -138,15 +138,25 @@ void TForm1::closeEvent(QCloseEvent* Event) {
     Event->ignore();
 }
 
-void TForm1::SetGaugeVisible(bool Visible) { Gauge1->setVisible(Visible); }
+void TForm1::SetGaugeVisible(bool Visible) {
+    Gauge1->setVisible(Visible);
+}
 
-void TForm1::SetGaugeMaxValue(int MaxValue) { Gauge1->SetMaxValue(MaxValue); }
+void TForm1::SetGaugeMaxValue(int MaxValue) {
+    Gauge1->SetMaxValue(MaxValue);
+}
 
-void TForm1::SetGaugeProgress(int Progress) { Gauge1->SetProgress(Progress); }
+void TForm1::SetGaugeProgress(int Progress) {
+    Gauge1->SetProgress(Progress);
+}
 
-void TForm1::SetCostTotal(const std::string& Text) { Label3->SetCaption(Text); }
+void TForm1::SetCostTotal(const std::string& Text) {
+    Label3->SetCaption(Text);
+}
 
-void TForm1::SetSaleTotal(const std::string& Text) { Label4->SetCaption(Text); }
+void TForm1::SetSaleTotal(const std::string& Text) {
+    Label4->SetCaption(Text);
+}
 
 int TForm1::MessageBox(const std::string& Text, const std::string& Caption, int Flags) {
     return Application->MessageBox(Text, Caption, Flags);

@@ -14,7 +14,9 @@
 
 namespace {
 
-void Print(const std::string& Line) { std::cout << Line << std::endl; }
+void Print(const std::string& Line) {
+    std::cout << Line << std::endl;
+}
 
 void PrintBox(const ShownBox& Box) {
     const char* icon = Box.Icon == QMessageBox::Critical  ? "error"
@@ -27,15 +29,16 @@ void PrintBox(const ShownBox& Box) {
     Print("text: " + Box.Text.toStdString());
 }
 
-void Post(const std::function<void()>& Handler) { QMetaObject::invokeMethod(qApp, Handler, Qt::QueuedConnection); }
+void Post(const std::function<void()>& Handler) {
+    QMetaObject::invokeMethod(qApp, Handler, Qt::QueuedConnection);
+}
 
 // The steps of a scenario, each posted once the one before has ended: returned, failed silently, or had its
 // message box answered. Posting them all at once would run the later ones inside the first box's own loop.
 std::deque<std::function<void()>> Steps;
 
 void NextStep() {
-    if (Steps.empty())
-        return;
+    if (Steps.empty()) return;
     Post(Steps.front());
     Steps.pop_front();
 }
@@ -130,12 +133,9 @@ int FailingStartUp() {
 
 int main(int argc, char** argv) {
     const std::string scenario = argc > 1 ? argv[1] : "";
-    if (scenario == "lifetime")
-        return RunApplication(argc, argv, Lifetime);
-    if (scenario == "minimized-start")
-        return RunApplication(argc, argv, MinimizedStart);
-    if (scenario == "failing-start-up")
-        return RunApplication(argc, argv, FailingStartUp);
+    if (scenario == "lifetime") return RunApplication(argc, argv, Lifetime);
+    if (scenario == "minimized-start") return RunApplication(argc, argv, MinimizedStart);
+    if (scenario == "failing-start-up") return RunApplication(argc, argv, FailingStartUp);
     if (scenario == "failure-without-toolkit") {
         try {
             throw std::runtime_error("No display to show the window on");

@@ -10,11 +10,15 @@ struct TitleCase {
     const char* Title;
 };
 
-void PrintTo(const TitleCase& Case, std::ostream* Out) { *Out << Case.Name; }
+void PrintTo(const TitleCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
 
 class ApplicationTitleTest : public ::testing::TestWithParam<TitleCase> {};
 
-TEST_P(ApplicationTitleTest, FollowsTheFileName) { EXPECT_EQ(ApplicationTitle(GetParam().ExePath), GetParam().Title); }
+TEST_P(ApplicationTitleTest, FollowsTheFileName) {
+    EXPECT_EQ(ApplicationTitle(GetParam().ExePath), GetParam().Title);
+}
 
 const TitleCase TitleCases[] = {
     {"PlainName", "/opt/oskavet/Oskavet", "Oskavet"},

@@ -7,7 +7,9 @@
 
 namespace {
 
-std::exception_ptr Raised(const std::string& Message) { return std::make_exception_ptr(EDatabaseError(Message)); }
+std::exception_ptr Raised(const std::string& Message) {
+    return std::make_exception_ptr(EDatabaseError(Message));
+}
 
 // Outer wraps Inner the way a layer that adds context rethrows a failure.
 std::exception_ptr Wrapped(const std::string& Inner, const std::string& Outer) {
@@ -40,11 +42,15 @@ struct MessageCase {
     std::string Report;
 };
 
-void PrintTo(const MessageCase& Case, std::ostream* Out) { *Out << Case.Name; }
+void PrintTo(const MessageCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
 
 class ErrorReportTextTest : public ::testing::TestWithParam<MessageCase> {};
 
-TEST_P(ErrorReportTextTest, BuildsTheMessage) { EXPECT_EQ(ErrorReportText(GetParam().Error()), GetParam().Report); }
+TEST_P(ErrorReportTextTest, BuildsTheMessage) {
+    EXPECT_EQ(ErrorReportText(GetParam().Error()), GetParam().Report);
+}
 
 const MessageCase MessageCases[] = {
     {"LetterGetsAPeriod", [] { return Raised("Table not open"); }, "Table not open."},
@@ -95,7 +101,9 @@ struct StartupCase {
     std::string Text;
 };
 
-void PrintTo(const StartupCase& Case, std::ostream* Out) { *Out << Case.Name; }
+void PrintTo(const StartupCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
 
 class StartupFailureTextTest : public ::testing::TestWithParam<StartupCase> {};
 

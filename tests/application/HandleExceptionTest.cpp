@@ -24,7 +24,9 @@ TEST(HandleExceptionTest, ShowsTheMessageWithTheErrorIconAndTheTitle) {
     EXPECT_EQ(box.Modality, Qt::ApplicationModal);
 }
 
-TEST(HandleExceptionTest, TitleIsTheExecutablesName) { EXPECT_EQ(Application->Title(), "application_tests"); }
+TEST(HandleExceptionTest, TitleIsTheExecutablesName) {
+    EXPECT_EQ(Application->Title(), "application_tests");
+}
 
 TEST(HandleExceptionTest, EmptyMessageGivesAnEmptyBox) {
     BoxAnswerer answerer;

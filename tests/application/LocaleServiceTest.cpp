@@ -19,7 +19,9 @@ struct LocaleNameCase {
     std::string Locale;
 };
 
-void PrintTo(const LocaleNameCase& Case, std::ostream* Out) { *Out << Case.Name; }
+void PrintTo(const LocaleNameCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
 
 class NumericLocaleNameTest : public ::testing::TestWithParam<LocaleNameCase> {};
 
@@ -90,8 +92,7 @@ protected:
     void SetUp() override {
         SettingsChangeTest::SetUp();
         const QString daemon = QStandardPaths::findExecutable("dbus-daemon");
-        if (daemon.isEmpty())
-            GTEST_SKIP() << "dbus-daemon is not installed";
+        if (daemon.isEmpty()) GTEST_SKIP() << "dbus-daemon is not installed";
         bus_.start(daemon, {"--session", "--nofork", "--print-address"});
         ASSERT_TRUE(bus_.waitForReadyRead());
         const QString address = QString::fromUtf8(bus_.readLine()).trimmed();

@@ -15,7 +15,9 @@
 
 namespace {
 
-void Post(const std::function<void()>& Handler) { QMetaObject::invokeMethod(qApp, Handler, Qt::QueuedConnection); }
+void Post(const std::function<void()>& Handler) {
+    QMetaObject::invokeMethod(qApp, Handler, Qt::QueuedConnection);
+}
 
 // Runs Handler as a message of a running message loop, and the loop until what Handler posted is done too.
 void RunAsMessage(const std::function<void()>& Handler) {

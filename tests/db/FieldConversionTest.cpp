@@ -65,8 +65,7 @@ TEST_P(BadIntegerTextTest, RaisesNamingTheField) {
     EXPECT_TRUE(codprod->IsNull()) << "a failed write leaves the field as it was";
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, BadIntegerTextTest,
-                         ::testing::Values("12.0", "12 ", "abc", "2147483648", "1,5", " "));
+INSTANTIATE_TEST_SUITE_P(Texts, BadIntegerTextTest, ::testing::Values("12.0", "12 ", "abc", "2147483648", "1,5", " "));
 
 TEST_F(FieldTest, EmptyTextMakesNumbersNullButStoresEmptyText) {
     qt2->SetAsString("");
@@ -113,7 +112,8 @@ TEST_F(FieldTest, LongTextsAreCutToTheFieldSize) {
 TEST_F(FieldTest, TextIsKeptInTheCodePageAndReadBackAsUtf8) {
     // "Ç" and "ã" are one byte each in the code page: 80 of them fit, though they take 160 bytes of UTF-8.
     std::string text;
-    for (int i = 0; i < 90; ++i) text += "Ç";
+    for (int i = 0; i < 90; ++i)
+        text += "Ç";
     descricao->SetAsString(text);
     und->SetAsString("pão\0xyz");
     table.Post();
@@ -151,16 +151,15 @@ TEST_P(MoneyDisplayTest, FollowsTheSettings) {
     EXPECT_EQ(custo->DisplayText(), GetParam().american);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, MoneyDisplayTest,
-    ::testing::Values(DisplayCase{"Millions", 1234567.891, "1.234.567,89", "1,234,567.89"},
-                      DisplayCase{"NegativeThousands", -1234.5, "-1.234,50", "-1,234.50"},
-                      DisplayCase{"Zero", 0, "0,00", "0.00"},
-                      DisplayCase{"NegativeShownAsZero", -0.004, "0,00", "0.00"},
-                      DisplayCase{"HalfUp", 0.125, "0,13", "0.13"},
-                      // the double nearest 1.005 lies just below it
-                      DisplayCase{"JustBelowHalf", 1.005, "1,00", "1.00"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Values, MoneyDisplayTest,
+                         ::testing::Values(DisplayCase{"Millions", 1234567.891, "1.234.567,89", "1,234,567.89"},
+                                           DisplayCase{"NegativeThousands", -1234.5, "-1.234,50", "-1,234.50"},
+                                           DisplayCase{"Zero", 0, "0,00", "0.00"},
+                                           DisplayCase{"NegativeShownAsZero", -0.004, "0,00", "0.00"},
+                                           DisplayCase{"HalfUp", 0.125, "0,13", "0.13"},
+                                           // the double nearest 1.005 lies just below it
+                                           DisplayCase{"JustBelowHalf", 1.005, "1,00", "1.00"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FieldTest, QuantitiesShowWithTwoDigitsAtLeast) {
     qt2->SetDisplayFormat("00");

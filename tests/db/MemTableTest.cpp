@@ -51,7 +51,8 @@ TEST_F(MemTableTest, RowsKeepTheOrderTheyWerePostedIn) {
     Add(10, 2);
     Add(20, 3);
     std::vector<int> codes;
-    for (table.First(); !table.Eof(); table.Next()) codes.push_back(codprod->AsInteger());
+    for (table.First(); !table.Eof(); table.Next())
+        codes.push_back(codprod->AsInteger());
     EXPECT_EQ(codes, (std::vector<int>{30, 10, 20}));
     EXPECT_EQ(table.RecNo(), 3) << "Next on the last row keeps it current";
     EXPECT_EQ(codprod->AsInteger(), 20);

@@ -49,15 +49,14 @@ TEST_P(StockTotalTest, SumsTheRoundedStocks) {
     EXPECT_EQ(tables.memEstoqueqt->AsInteger(), GetParam().qt);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, StockTotalTest,
-    ::testing::Values(TotalCase{"AllFour", {1, 2, 3, 4, 1, 1}, 10},
-                      TotalCase{"HalfGoesToEvenDown", {2.5, {}, {}, {}, {}, {}}, 2},
-                      TotalCase{"HalfGoesToEvenUp", {3.5, {}, {}, {}, {}, {}}, 4},
-                      TotalCase{"NegativeHalf", {-2.5, {}, {}, {}, {}, {}}, -2},
-                      TotalCase{"NullsCountAsZero", {{}, 5, {}, {}, {}, {}}, 5},
-                      TotalCase{"NegativeStock", {-3, {}, {}, {}, {}, {}}, -3}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, StockTotalTest,
+                         ::testing::Values(TotalCase{"AllFour", {1, 2, 3, 4, 1, 1}, 10},
+                                           TotalCase{"HalfGoesToEvenDown", {2.5, {}, {}, {}, {}, {}}, 2},
+                                           TotalCase{"HalfGoesToEvenUp", {3.5, {}, {}, {}, {}, {}}, 4},
+                                           TotalCase{"NegativeHalf", {-2.5, {}, {}, {}, {}, {}}, -2},
+                                           TotalCase{"NullsCountAsZero", {{}, 5, {}, {}, {}, {}}, 5},
+                                           TotalCase{"NegativeStock", {-3, {}, {}, {}, {}, {}}, -3}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StockCalcTest, ARowWithoutStocksIsWorthZero) {
     Add({{}, {}, {}, {}, 10, 5});
@@ -93,11 +92,11 @@ TEST_F(StockCalcTest, TheCalculatedFieldsAreNeverStored) {
 }
 
 TEST_F(StockCalcTest, TheDesignMatchesTheGridsNeeds) {
-    const std::vector<std::string> names{"codprod", "descricao", "und",  "custo",           "preco",
-                                         "qt1",     "qt2",       "qt3",  "qt4",             "qt",
-                                         "vlEstPrecoVenda", "vlEstPrecoCusuto"};
+    const std::vector<std::string> names{"codprod", "descricao", "und", "custo", "preco",           "qt1",
+                                         "qt2",     "qt3",       "qt4", "qt",    "vlEstPrecoVenda", "vlEstPrecoCusuto"};
     ASSERT_EQ(tables.memEstoque.Fields().size(), names.size());
-    for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(tables.memEstoque.Fields()[i]->FieldName(), names[i]);
+    for (size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(tables.memEstoque.Fields()[i]->FieldName(), names[i]);
     EXPECT_EQ(tables.memEstoquedescricao->Size(), 80);
     EXPECT_EQ(tables.memEstoqueund->Size(), 5);
     EXPECT_EQ(tables.memEstoqueqt4->DataType(), TFieldType::ftInteger);

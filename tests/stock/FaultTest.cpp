@@ -33,16 +33,20 @@ public:
     std::function<void()> onMessages; // runs once, at the first message processing of a run
 };
 
-TTestProduct Product(int code, double stock, double price) { return {code, "P", "UN", price, price / 2, stock, "N"}; }
+TTestProduct Product(int code, double stock, double price) {
+    return {code, "P", "UN", price, price / 2, stock, "N"};
+}
 
 class FaultTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (auto store : TestStores::All) stores.Load(store, {Product(1, 2, 10)});
+        for (auto store : TestStores::All)
+            stores.Load(store, {Product(1, 2, 10)});
         tables.memEstoque.OnCalcFields = [this](TDataSet& ds) { tables.memEstoqueCalcFields(ds); };
     }
     void TearDown() override {
-        for (auto store : TestStores::All) stores.Start(store);
+        for (auto store : TestStores::All)
+            stores.Start(store);
     }
 
     void Run() { RefreshStock(tables, shop.Queries(), host); }
@@ -91,12 +95,14 @@ TEST_F(FaultTest, ABranchRestartedBetweenRunsIsReportedOnceThenReadAgain) {
 }
 
 TEST_F(FaultTest, EveryStoreDownGivesThreeWarningsInOrderThenTheCentralError) {
-    for (auto store : TestStores::All) stores.Stop(store);
+    for (auto store : TestStores::All)
+        stores.Stop(store);
     const auto failure = Failure();
     EXPECT_EQ(host.boxes, (std::vector<std::string>{"Não posso conectar em Juazeiro", "Não posso conectar em Crato",
                                                     "Não posso conectar em Juazeiro - São Pedro"}));
     EXPECT_EQ(failure.rfind("Cannot connect to server on host '127.0.0.2':", 0), 0u) << failure;
-    for (auto store : TestStores::All) stores.Start(store);
+    for (auto store : TestStores::All)
+        stores.Start(store);
     host.boxes.clear();
     Run();
     EXPECT_TRUE(host.boxes.empty());
@@ -127,16 +133,18 @@ protected:
 };
 
 TEST_F(BadDataTest, ACentralCodeWithLettersNamesTheCodeField) {
-    stores.Exec(Store::Central, "alter table cadprod modify codprod varchar(10);"
-                                "insert into cadprod (codprod, descricao, qtestoque, excluido) values ('Q7', 'Z', 1, 'N')");
+    stores.Exec(Store::Central,
+                "alter table cadprod modify codprod varchar(10);"
+                "insert into cadprod (codprod, descricao, qtestoque, excluido) values ('Q7', 'Z', 1, 'N')");
     EXPECT_EQ(Failure(), "'Q7' is not a valid integer value for field 'codprod'");
     EXPECT_EQ(tables.memEstoque.RecordCount(), 1) << "the row before it stays";
     EXPECT_FALSE(tables.memEstoque.ControlsDisabled());
 }
 
 TEST_F(BadDataTest, ACentralProductWithoutACodeFailsItsFirstLookup) {
-    stores.Exec(Store::Central, "alter table cadprod modify codprod int null;"
-                                "insert into cadprod (codprod, descricao, qtestoque, excluido) values (null, 'A', 1, 'N')");
+    stores.Exec(Store::Central,
+                "alter table cadprod modify codprod int null;"
+                "insert into cadprod (codprod, descricao, qtestoque, excluido) values (null, 'A', 1, 'N')");
     EXPECT_EQ(Failure(), "Invalid value for field 'codprod'");
 }
 

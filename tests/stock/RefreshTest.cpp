@@ -58,7 +58,9 @@ TTestProduct Product(int code, const char* description, std::optional<double> st
     return {code, description, "UN", price, cost, stock, "N"};
 }
 
-TTestProduct Stock(int code, std::optional<double> stock) { return {code, "X", "UN", 1, 1, stock, "N"}; }
+TTestProduct Stock(int code, std::optional<double> stock) {
+    return {code, "X", "UN", 1, 1, stock, "N"};
+}
 
 // An address where no store listens: a connection there is refused at once.
 constexpr const char* NowhereServer = "127.0.0.6";
@@ -66,7 +68,8 @@ constexpr const char* NowhereServer = "127.0.0.6";
 class RefreshTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (auto store : TestStores::All) stores.Load(store, {});
+        for (auto store : TestStores::All)
+            stores.Load(store, {});
         tables.memEstoque.OnCalcFields = [this](TDataSet& ds) { tables.memEstoqueCalcFields(ds); };
     }
 
@@ -120,7 +123,8 @@ TEST_F(RefreshTest, ProductsComeInDescriptionOrderAndOnlyActiveOnes) {
     branchDeleted.excluido = "S";
     stores.Load(Store::Crato, {branchDeleted});
     Run();
-    EXPECT_EQ(Grid(), (std::vector<Shown>{{"2", "FEIJÃO", "01", "", "", "", "1"}, {"1", "MILHO", "01", "", "", "", "1"}}));
+    EXPECT_EQ(Grid(),
+              (std::vector<Shown>{{"2", "FEIJÃO", "01", "", "", "", "1"}, {"1", "MILHO", "01", "", "", "", "1"}}));
 }
 
 TEST_F(RefreshTest, StocksAreRoundedHalfToEvenAndNullCountsAsZero) {
@@ -146,7 +150,8 @@ class BranchDownTest : public RefreshTest, public ::testing::WithParamInterface<
 
 TEST_P(BranchDownTest, IsReportedOnceAndItsColumnStaysEmpty) {
     stores.Load(Store::Central, {Product(1, "A", 1, 10, 5)});
-    for (auto store : {Store::Crato, Store::Juazeiro, Store::SaoPedro}) stores.Load(store, {Stock(1, 1)});
+    for (auto store : {Store::Crato, Store::Juazeiro, Store::SaoPedro})
+        stores.Load(store, {Stock(1, 1)});
     (shop.*GetParam().connection).Server = NowhereServer;
     Run();
     EXPECT_EQ(host.boxes, (std::vector<RecordingHost::Box>{{GetParam().warning, "Atenção", 48}}));
@@ -264,7 +269,8 @@ protected:
     }
     void LoadPrices(int rows, double price) {
         std::vector<TTestProduct> products;
-        for (int i = 1; i <= rows; ++i) products.push_back(Product(i, "P", 1, price, 0));
+        for (int i = 1; i <= rows; ++i)
+            products.push_back(Product(i, "P", 1, price, 0));
         stores.Load(Store::Central, products);
     }
 };
@@ -318,8 +324,9 @@ protected:
 
 TEST_F(BadCodeTest, ABranchCodeThatIsNoNumberEndsTheRunNamingTheField) {
     stores.Load(Store::Central, {Product(1, "A", 1)});
-    stores.Exec(Store::Crato, "alter table cadprod modify codprod varchar(10);"
-                              "insert into cadprod (codprod, qtestoque, excluido) values ('1', 2, 'N'), ('L1', 3, 'N')");
+    stores.Exec(Store::Crato,
+                "alter table cadprod modify codprod varchar(10);"
+                "insert into cadprod (codprod, qtestoque, excluido) values ('1', 2, 'N'), ('L1', 3, 'N')");
     try {
         Run();
         FAIL() << "no error";

@@ -32,7 +32,7 @@ const std::string goodFile = "[Stores]\n"
 // Every password any case below uses; none may show in a message.
 const std::vector<std::string> passwords = {"pw-central", "pw-juazeiro", "pw-crato", "pw-saopedro", "pw-second"};
 
-std::string Replaced(std::string Text, const std::string &From, const std::string &To) {
+std::string Replaced(std::string Text, const std::string& From, const std::string& To) {
     return Text.replace(Text.find(From), From.size(), To);
 }
 
@@ -49,40 +49,40 @@ public:
         if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
         path_ = pattern;
     }
-    TTempDir(const TTempDir &) = delete;
-    TTempDir &operator=(const TTempDir &) = delete;
+    TTempDir(const TTempDir&) = delete;
+    TTempDir& operator=(const TTempDir&) = delete;
     ~TTempDir() { fs::remove_all(path_); }
-    const fs::path &Path() const { return path_; }
+    const fs::path& Path() const { return path_; }
 
 private:
     fs::path path_;
 };
 
-fs::path WriteFile(const fs::path &FileName, const std::string &Content, mode_t Mode = 0600) {
+fs::path WriteFile(const fs::path& FileName, const std::string& Content, mode_t Mode = 0600) {
     fs::create_directories(FileName.parent_path());
     std::ofstream(FileName, std::ios::binary) << Content;
     if (::chmod(FileName.c_str(), Mode) != 0) throw std::runtime_error("chmod failed");
     return FileName;
 }
 
-std::string LoadError(const fs::path &FileName) {
+std::string LoadError(const fs::path& FileName) {
     try {
         LoadStoreSettings(FileName);
-    } catch (const ESettingsError &error) {
+    } catch (const ESettingsError& error) {
         return error.Message();
     }
     return "(no error)";
 }
 
-void ExpectFragments(const std::string &Message, const std::vector<std::string> &Fragments) {
-    for (const auto &fragment : Fragments)
+void ExpectFragments(const std::string& Message, const std::vector<std::string>& Fragments) {
+    for (const auto& fragment : Fragments)
         EXPECT_NE(Message.find(fragment), std::string::npos) << Message;
-    for (const auto &password : passwords)
+    for (const auto& password : passwords)
         EXPECT_EQ(Message.find(password), std::string::npos) << Message;
 }
 
 struct TGoodCase {
-    const char *Name;
+    const char* Name;
     std::string Content;
     mode_t Mode;
     TStoreSettings Expected;
@@ -120,7 +120,7 @@ const TGoodCase goodCases[] = {
 };
 
 // ctest shows the parameter next to the test's name: the case's name says it.
-void PrintTo(const TGoodCase &Case, std::ostream *Out) {
+void PrintTo(const TGoodCase& Case, std::ostream* Out) {
     *Out << Case.Name;
 }
 
@@ -128,7 +128,7 @@ class StoreSettingsGoodFile : public testing::TestWithParam<TGoodCase> {};
 
 TEST_P(StoreSettingsGoodFile, Loads) {
     TTempDir dir;
-    const TGoodCase &c = GetParam();
+    const TGoodCase& c = GetParam();
     const TStoreSettings settings = LoadStoreSettings(WriteFile(dir.Path() / "stores.ini", c.Content, c.Mode));
     EXPECT_EQ(settings.Database, c.Expected.Database);
     for (auto store :
@@ -139,10 +139,10 @@ TEST_P(StoreSettingsGoodFile, Loads) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StoreSettingsGoodFile, testing::ValuesIn(goodCases),
-                         [](const auto &Info) { return std::string(Info.param.Name); });
+                         [](const auto& Info) { return std::string(Info.param.Name); });
 
 struct TBadCase {
-    const char *Name;
+    const char* Name;
     std::string Content;
     mode_t Mode;
     std::vector<std::string> Fragments;
@@ -220,7 +220,7 @@ const TBadCase badCases[] = {
      {"line 2: unknown key 'Base'"}},
 };
 
-void PrintTo(const TBadCase &Case, std::ostream *Out) {
+void PrintTo(const TBadCase& Case, std::ostream* Out) {
     *Out << Case.Name;
 }
 
@@ -228,7 +228,7 @@ class StoreSettingsBadFile : public testing::TestWithParam<TBadCase> {};
 
 TEST_P(StoreSettingsBadFile, IsRefusedNamingFileAndFix) {
     TTempDir dir;
-    const TBadCase &c = GetParam();
+    const TBadCase& c = GetParam();
     const fs::path file = WriteFile(dir.Path() / "stores.ini", c.Content, c.Mode);
     std::vector<std::string> fragments = c.Fragments;
     fragments.push_back("The store settings file '" + file.string() + "'");
@@ -236,7 +236,7 @@ TEST_P(StoreSettingsBadFile, IsRefusedNamingFileAndFix) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StoreSettingsBadFile, testing::ValuesIn(badCases),
-                         [](const auto &Info) { return std::string(Info.param.Name); });
+                         [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(StoreSettingsFile, MissingFileTellsHowToCreateIt) {
     TTempDir dir;
@@ -288,11 +288,11 @@ protected:
         Restore("HOME", savedHome_);
     }
 
-    static std::optional<std::string> Saved(const char *Name) {
-        const char *value = std::getenv(Name);
+    static std::optional<std::string> Saved(const char* Name) {
+        const char* value = std::getenv(Name);
         return value ? std::optional<std::string>(value) : std::nullopt;
     }
-    static void Restore(const char *Name, const std::optional<std::string> &Value) {
+    static void Restore(const char* Name, const std::optional<std::string>& Value) {
         if (Value)
             ::setenv(Name, Value->c_str(), 1);
         else
@@ -337,7 +337,7 @@ TEST_F(StoreSettingsSearch, NoneFoundNamesThePlacesAndTheFix) {
     try {
         FindStoreSettings();
         FAIL() << "no error";
-    } catch (const ESettingsError &error) {
+    } catch (const ESettingsError& error) {
         ExpectFragments(error.Message(), {"No store settings file found; looked at '" + ConfigHomeFile().string() +
                                               "' and '/etc/oskavet/stores.ini'",
                                           "Create '" + ConfigHomeFile().string() + "' with a [Stores] section",

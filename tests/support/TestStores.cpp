@@ -11,36 +11,36 @@
 namespace {
 
 struct TConnectionCloser {
-    void operator()(MYSQL *Connection) const { mysql_close(Connection); }
+    void operator()(MYSQL* Connection) const { mysql_close(Connection); }
 };
 using TConnection = std::unique_ptr<MYSQL, TConnectionCloser>;
 
 struct TResultFreer {
-    void operator()(MYSQL_RES *Result) const { mysql_free_result(Result); }
+    void operator()(MYSQL_RES* Result) const { mysql_free_result(Result); }
 };
 using TResult = std::unique_ptr<MYSQL_RES, TResultFreer>;
 
 struct TPipeCloser {
-    void operator()(FILE *Pipe) const { pclose(Pipe); }
+    void operator()(FILE* Pipe) const { pclose(Pipe); }
 };
 
 // Statements of a load are cut at about this size, well under the server's max_allowed_packet.
 constexpr std::size_t batchBytes = 1 << 20;
 
-[[noreturn]] void Fail(TestStores::Store S, const std::string &What, MYSQL *Connection) {
+[[noreturn]] void Fail(TestStores::Store S, const std::string& What, MYSQL* Connection) {
     throw std::runtime_error(std::string("test store ") + TestStores::Name(S) + ": " + What + ": " +
                              mysql_error(Connection));
 }
 
 // The script's path in single quotes for the shell.
-std::string ShellQuoted(const std::string &Text) {
+std::string ShellQuoted(const std::string& Text) {
     std::string quoted = "'";
     for (const char c : Text)
         quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return quoted + "'";
 }
 
-void AppendNumber(std::string &Sql, const std::optional<double> &Value) {
+void AppendNumber(std::string& Sql, const std::optional<double>& Value) {
     if (!Value) {
         Sql += "NULL";
         return;
@@ -50,7 +50,7 @@ void AppendNumber(std::string &Sql, const std::optional<double> &Value) {
     Sql.append(text, end);
 }
 
-const TStoreSetting &SettingOf(TestStores::Store S, const TStoreSettings &Settings) {
+const TStoreSetting& SettingOf(TestStores::Store S, const TStoreSettings& Settings) {
     switch (S) {
     case TestStores::Store::Central:
         return Settings.Central;
@@ -66,19 +66,19 @@ const TStoreSetting &SettingOf(TestStores::Store S, const TStoreSettings &Settin
 
 class TStoreConnection {
 public:
-    TStoreConnection(TestStores::Store S, const TStoreSettings &Settings)
+    TStoreConnection(TestStores::Store S, const TStoreSettings& Settings)
         : store_(S), connection_(mysql_init(nullptr)) {
         if (!connection_) throw std::runtime_error("mysql_init failed");
         const unsigned connectTimeout = 10;
         mysql_options(Get(), MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout);
         mysql_options(Get(), MYSQL_SET_CHARSET_NAME, "utf8mb4");
-        const TStoreSetting &setting = SettingOf(S, Settings);
+        const TStoreSetting& setting = SettingOf(S, Settings);
         if (!mysql_real_connect(Get(), setting.Server.c_str(), "root", setting.Password.c_str(),
                                 Settings.Database.c_str(), 3306, nullptr, CLIENT_MULTI_STATEMENTS))
             Fail(store_, "connecting", Get());
     }
 
-    void Exec(const std::string &Sql) {
+    void Exec(const std::string& Sql) {
         if (mysql_real_query(Get(), Sql.data(), Sql.size()) != 0) Fail(store_, "statement", Get());
         for (;;) {
             TResult result(mysql_store_result(Get()));
@@ -89,22 +89,22 @@ public:
         }
     }
 
-    std::vector<TTestRow> Query(const std::string &Sql) {
+    std::vector<TTestRow> Query(const std::string& Sql) {
         if (mysql_real_query(Get(), Sql.data(), Sql.size()) != 0) Fail(store_, "query", Get());
         TResult result(mysql_store_result(Get()));
         if (!result) Fail(store_, "query without rows", Get());
         const unsigned columns = mysql_num_fields(result.get());
         std::vector<TTestRow> rows;
         while (MYSQL_ROW row = mysql_fetch_row(result.get())) {
-            const unsigned long *lengths = mysql_fetch_lengths(result.get());
-            TTestRow &values = rows.emplace_back();
+            const unsigned long* lengths = mysql_fetch_lengths(result.get());
+            TTestRow& values = rows.emplace_back();
             for (unsigned i = 0; i < columns; ++i)
                 values.push_back(row[i] ? std::optional<std::string>(std::string(row[i], lengths[i])) : std::nullopt);
         }
         return rows;
     }
 
-    void AppendText(std::string &Sql, const std::optional<std::string> &Value) {
+    void AppendText(std::string& Sql, const std::optional<std::string>& Value) {
         if (!Value) {
             Sql += "NULL";
             return;
@@ -117,7 +117,7 @@ public:
     }
 
 private:
-    MYSQL *Get() const { return connection_.get(); }
+    MYSQL* Get() const { return connection_.get(); }
 
     TestStores::Store store_;
     TConnection connection_;
@@ -140,11 +140,11 @@ TestStores::TestStores() {
 
 std::filesystem::path TestStores::Script() {
     // ctest names the source tree of the build; a test run by hand falls back to the tree it was built from.
-    const char *root = std::getenv("OSKAVET_TEST_ROOT");
+    const char* root = std::getenv("OSKAVET_TEST_ROOT");
     return std::filesystem::path(root && *root ? root : OSKAVET_SOURCE_DIR) / "scripts" / "teststores.sh";
 }
 
-const char *TestStores::Name(Store S) {
+const char* TestStores::Name(Store S) {
     switch (S) {
     case Store::Central:
         return "central";
@@ -158,19 +158,19 @@ const char *TestStores::Name(Store S) {
     throw std::invalid_argument("no such store");
 }
 
-const TStoreSetting &TestStores::Setting(Store S) const {
+const TStoreSetting& TestStores::Setting(Store S) const {
     return SettingOf(S, settings_);
 }
 
-void TestStores::Exec(Store S, const std::string &Sql) const {
+void TestStores::Exec(Store S, const std::string& Sql) const {
     TStoreConnection(S, settings_).Exec(Sql);
 }
 
-std::vector<TTestRow> TestStores::Query(Store S, const std::string &Sql) const {
+std::vector<TTestRow> TestStores::Query(Store S, const std::string& Sql) const {
     return TStoreConnection(S, settings_).Query(Sql);
 }
 
-void TestStores::Load(Store S, const std::vector<TTestProduct> &Rows) const {
+void TestStores::Load(Store S, const std::vector<TTestProduct>& Rows) const {
     TStoreConnection connection(S, settings_);
     connection.Exec("TRUNCATE TABLE cadprod");
     const std::string insert = "INSERT INTO cadprod (codprod,descricao,und,punit,pcusto,qtestoque,excluido) VALUES ";
@@ -181,7 +181,7 @@ void TestStores::Load(Store S, const std::vector<TTestProduct> &Rows) const {
         sql.clear();
     };
     connection.Exec("START TRANSACTION");
-    for (const TTestProduct &row : Rows) {
+    for (const TTestProduct& row : Rows) {
         sql += sql.empty() ? insert : ",";
         sql += '(' + std::to_string(row.codprod) + ',';
         connection.AppendText(sql, row.descricao);
@@ -202,7 +202,7 @@ void TestStores::Load(Store S, const std::vector<TTestProduct> &Rows) const {
     connection.Exec("COMMIT");
 }
 
-void TestStores::RunScript(const char *Command, Store S) const {
+void TestStores::RunScript(const char* Command, Store S) const {
     // Built from the script's path and fixed words only.
     const std::string command = ShellQuoted(Script().string()) + " " + Command + " " + Name(S);
     if (std::system(command.c_str()) != 0) throw std::runtime_error(command + " failed");

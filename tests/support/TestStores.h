@@ -33,24 +33,24 @@ public:
 
     static std::filesystem::path Script();
     // The store's name for the script: central, juazeiro, crato, saopedro.
-    static const char *Name(Store S);
+    static const char* Name(Store S);
 
-    const std::filesystem::path &SettingsFile() const { return settingsFile_; }
-    const TStoreSettings &Settings() const { return settings_; }
-    const TStoreSetting &Setting(Store S) const;
+    const std::filesystem::path& SettingsFile() const { return settingsFile_; }
+    const TStoreSettings& Settings() const { return settings_; }
+    const TStoreSetting& Setting(Store S) const;
 
     // Runs one or more statements separated by semicolons; results are read and dropped.
-    void Exec(Store S, const std::string &Sql) const;
-    std::vector<TTestRow> Query(Store S, const std::string &Sql) const;
+    void Exec(Store S, const std::string& Sql) const;
+    std::vector<TTestRow> Query(Store S, const std::string& Sql) const;
     // Replaces all rows of the store's cadprod.
-    void Load(Store S, const std::vector<TTestProduct> &Rows) const;
+    void Load(Store S, const std::vector<TTestProduct>& Rows) const;
 
     void Stop(Store S) const;
     void Start(Store S) const;
     void Restart(Store S) const;
 
 private:
-    void RunScript(const char *Command, Store S) const;
+    void RunScript(const char* Command, Store S) const;
 
     std::filesystem::path settingsFile_;
     TStoreSettings settings_;

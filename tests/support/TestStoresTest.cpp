@@ -37,7 +37,7 @@ TEST_F(TestStoresTest, ExecRaisesTheServersErrorOfAnyStatement) {
     EXPECT_THROW(stores_.Exec(Store::Central, "SELECT 1; SELECT * FROM nowhere"), std::runtime_error);
     try {
         stores_.Exec(Store::Central, "SELECT * FROM nowhere");
-    } catch (const std::runtime_error &error) {
+    } catch (const std::runtime_error& error) {
         EXPECT_NE(std::string(error.what()).find("central"), std::string::npos) << error.what();
         EXPECT_NE(std::string(error.what()).find("nowhere' doesn't exist"), std::string::npos) << error.what();
     }

@@ -14,7 +14,9 @@ struct CodePageCase {
     std::string Ansi;
 };
 
-std::ostream& operator<<(std::ostream& Stream, const CodePageCase& Case) { return Stream << Case.Name; }
+std::ostream& operator<<(std::ostream& Stream, const CodePageCase& Case) {
+    return Stream << Case.Name;
+}
 
 // Characters that the code page holds: they convert both ways.
 const CodePageCase RoundTripCases[] = {
@@ -34,9 +36,13 @@ const CodePageCase RoundTripCases[] = {
 
 class CodePageRoundTripTest : public testing::TestWithParam<CodePageCase> {};
 
-TEST_P(CodePageRoundTripTest, ToAnsi) { EXPECT_EQ(Utf8ToAnsi(GetParam().Utf8), GetParam().Ansi); }
+TEST_P(CodePageRoundTripTest, ToAnsi) {
+    EXPECT_EQ(Utf8ToAnsi(GetParam().Utf8), GetParam().Ansi);
+}
 
-TEST_P(CodePageRoundTripTest, ToUtf8) { EXPECT_EQ(AnsiToUtf8(GetParam().Ansi), GetParam().Utf8); }
+TEST_P(CodePageRoundTripTest, ToUtf8) {
+    EXPECT_EQ(AnsiToUtf8(GetParam().Ansi), GetParam().Utf8);
+}
 
 INSTANTIATE_TEST_SUITE_P(Cases, CodePageRoundTripTest, testing::ValuesIn(RoundTripCases),
                          [](const testing::TestParamInfo<CodePageCase>& Info) { return Info.param.Name; });
@@ -62,7 +68,9 @@ const CodePageCase SubstituteCases[] = {
 
 class CodePageSubstituteTest : public testing::TestWithParam<CodePageCase> {};
 
-TEST_P(CodePageSubstituteTest, ToAnsi) { EXPECT_EQ(Utf8ToAnsi(GetParam().Utf8), GetParam().Ansi); }
+TEST_P(CodePageSubstituteTest, ToAnsi) {
+    EXPECT_EQ(Utf8ToAnsi(GetParam().Utf8), GetParam().Ansi);
+}
 
 INSTANTIATE_TEST_SUITE_P(Cases, CodePageSubstituteTest, testing::ValuesIn(SubstituteCases),
                          [](const testing::TestParamInfo<CodePageCase>& Info) { return Info.param.Name; });

@@ -20,8 +20,7 @@ __extension__ typedef unsigned __int128 WideUnsigned;
 
 // The exact digits of Value * 2^BinaryExponent.
 inline ExactDecimal ExactDecimalOfScaled(WideUnsigned Value, int BinaryExponent) {
-    if (Value == 0)
-        return {"", 0};
+    if (Value == 0) return {"", 0};
     // Little-endian limbs of nine decimal digits.
     std::vector<uint64_t> limbs;
     for (; Value != 0; Value /= 1000000000)
@@ -94,8 +93,7 @@ inline RoundedDecimal RoundSignificant(const ExactDecimal& Exact, size_t Precisi
 }
 
 inline std::string ReferenceGeneral(long double Value, const std::string& DecimalSeparator) {
-    if (Value == 0)
-        return "0";
+    if (Value == 0) return "0";
     RoundedDecimal rounded = RoundSignificant(ExactDecimalOf(Value), 15);
     std::string digits = rounded.Digits.substr(0, rounded.Digits.find_last_not_of('0') + 1);
     std::string sign = Value < 0 ? "-" : "";
@@ -104,11 +102,9 @@ inline std::string ReferenceGeneral(long double Value, const std::string& Decima
         std::string mantissa = digits.substr(0, 1) + (digits.size() > 1 ? DecimalSeparator + digits.substr(1) : "");
         return sign + mantissa + "E" + std::to_string(exponent);
     }
-    if (exponent < 0)
-        return sign + "0" + DecimalSeparator + std::string(-exponent - 1, '0') + digits;
+    if (exponent < 0) return sign + "0" + DecimalSeparator + std::string(-exponent - 1, '0') + digits;
     auto whole = static_cast<size_t>(exponent + 1);
-    if (digits.size() <= whole)
-        return sign + digits + std::string(whole - digits.size(), '0');
+    if (digits.size() <= whole) return sign + digits + std::string(whole - digits.size(), '0');
     return sign + digits.substr(0, whole) + DecimalSeparator + digits.substr(whole);
 }
 
@@ -118,29 +114,24 @@ inline std::string ReferenceDisplay(long double Value, int Decimals, size_t MinW
     std::string shown = "0";
     if (Value != 0) {
         RoundedDecimal rounded = RoundSignificant(ExactDecimalOf(Value), 18);
-        if (rounded.Exponent >= 18)
-            return ReferenceGeneral(Value, DecimalSeparator);
+        if (rounded.Exponent >= 18) return ReferenceGeneral(Value, DecimalSeparator);
         // The digits of Value * 10^Decimals, whole part only.
         int wholeCount = rounded.Exponent + 1 + Decimals;
         if (wholeCount >= 18) {
             shown = rounded.Digits + std::string(wholeCount - 18, '0');
         } else if (wholeCount >= 0) {
             shown = "0" + rounded.Digits.substr(0, wholeCount);
-            if (rounded.Digits[wholeCount] >= '5')
-                IncrementDigits(shown);
+            if (rounded.Digits[wholeCount] >= '5') IncrementDigits(shown);
         }
         shown.erase(0, std::min(shown.find_first_not_of('0'), shown.size() - 1));
     }
-    if (shown.size() < Decimals + MinWholeDigits)
-        shown.insert(0, Decimals + MinWholeDigits - shown.size(), '0');
+    if (shown.size() < Decimals + MinWholeDigits) shown.insert(0, Decimals + MinWholeDigits - shown.size(), '0');
     std::string whole = shown.substr(0, shown.size() - Decimals);
     std::string text = Value < 0 && shown.find_first_not_of('0') != std::string::npos ? "-" : "";
     for (size_t i = 0; i < whole.size(); ++i) {
-        if (Grouped && i > 0 && (whole.size() - i) % 3 == 0)
-            text += ThousandSeparator;
+        if (Grouped && i > 0 && (whole.size() - i) % 3 == 0) text += ThousandSeparator;
         text += whole[i];
     }
-    if (Decimals > 0)
-        text += DecimalSeparator + shown.substr(shown.size() - Decimals);
+    if (Decimals > 0) text += DecimalSeparator + shown.substr(shown.size() - Decimals);
     return text;
 }

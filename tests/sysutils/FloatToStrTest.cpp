@@ -12,7 +12,9 @@ struct GeneralCase {
     const char* Brazilian;
 };
 
-std::ostream& operator<<(std::ostream& Stream, const GeneralCase& Case) { return Stream << Case.Name; }
+std::ostream& operator<<(std::ostream& Stream, const GeneralCase& Case) {
+    return Stream << Case.Name;
+}
 
 const GeneralCase GeneralCases[] = {
     {"Zero", 0.0L, "0"},

@@ -16,7 +16,9 @@ struct DisplayCase {
     const char* Brazilian;
 };
 
-std::ostream& operator<<(std::ostream& Stream, const DisplayCase& Case) { return Stream << Case.Name; }
+std::ostream& operator<<(std::ostream& Stream, const DisplayCase& Case) {
+    return Stream << Case.Name;
+}
 
 constexpr const char* Money = "##,##0.00";
 constexpr const char* Count = "00";

@@ -29,7 +29,9 @@ TEST(LocaleFormatSettings, AmericanEnglish) {
     EXPECT_EQ(LocaleFormatSettings("en_US.UTF-8"), AmericanNumbers) << MissingLocaleHint;
 }
 
-TEST(LocaleFormatSettings, CLocale) { EXPECT_EQ(LocaleFormatSettings("C"), (TFormatSettings{".", ""})); }
+TEST(LocaleFormatSettings, CLocale) {
+    EXPECT_EQ(LocaleFormatSettings("C"), (TFormatSettings{".", ""}));
+}
 
 TEST(LocaleFormatSettings, MissingLocaleGivesCLocale) {
     EXPECT_EQ(LocaleFormatSettings("xx_NOWHERE.UTF-8"), (TFormatSettings{".", ""}));
@@ -86,7 +88,9 @@ TEST_F(EnvironmentLocaleTest, AllCategoriesOverrideNumeric) {
     EXPECT_EQ(LocaleFormatSettings(), BrazilianNumbers) << MissingLocaleHint;
 }
 
-TEST_F(EnvironmentLocaleTest, NoVariablesGiveCLocale) { EXPECT_EQ(LocaleFormatSettings(), (TFormatSettings{".", ""})); }
+TEST_F(EnvironmentLocaleTest, NoVariablesGiveCLocale) {
+    EXPECT_EQ(LocaleFormatSettings(), (TFormatSettings{".", ""}));
+}
 
 // Replaces the process-wide settings for one test and puts the previous ones back.
 class ProcessSettingsTest : public testing::Test {

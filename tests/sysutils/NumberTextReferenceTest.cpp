@@ -33,13 +33,13 @@ protected:
     }
     long double RandomExtended(int LowExponent, int HighExponent) {
         uint64_t mantissa = random_() | (uint64_t{1} << 63);
-        return RandomSign(std::ldexp(static_cast<long double>(mantissa), UniformInteger(LowExponent, HighExponent) - 63));
+        return RandomSign(
+            std::ldexp(static_cast<long double>(mantissa), UniformInteger(LowExponent, HighExponent) - 63));
     }
     double RandomDoubleBits() {
         for (;;) {
             auto value = std::bit_cast<double>(random_());
-            if (std::isfinite(value))
-                return value;
+            if (std::isfinite(value)) return value;
         }
     }
 
@@ -109,8 +109,7 @@ TEST_F(NumberTextReferenceTest, DisplayOfFourDecimalAmounts) {
         std::string whole = std::to_string(cents / 100);
         std::string grouped;
         for (size_t at = 0; at < whole.size(); ++at) {
-            if (at > 0 && (whole.size() - at) % 3 == 0)
-                grouped += '.';
+            if (at > 0 && (whole.size() - at) % 3 == 0) grouped += '.';
             grouped += whole[at];
         }
         std::string fraction = std::to_string(cents % 100);

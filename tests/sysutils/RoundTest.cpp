@@ -12,7 +12,9 @@ struct RoundCase {
     int64_t Expected;
 };
 
-std::ostream& operator<<(std::ostream& Stream, const RoundCase& Case) { return Stream << Case.Name; }
+std::ostream& operator<<(std::ostream& Stream, const RoundCase& Case) {
+    return Stream << Case.Name;
+}
 
 constexpr int64_t Indefinite = std::numeric_limits<int64_t>::min();
 
@@ -43,7 +45,9 @@ const RoundCase RoundCases[] = {
 
 class RoundTest : public testing::TestWithParam<RoundCase> {};
 
-TEST_P(RoundTest, NearestTiesToEven) { EXPECT_EQ(Round(GetParam().Value), GetParam().Expected); }
+TEST_P(RoundTest, NearestTiesToEven) {
+    EXPECT_EQ(Round(GetParam().Value), GetParam().Expected);
+}
 
 INSTANTIATE_TEST_SUITE_P(Cases, RoundTest, testing::ValuesIn(RoundCases),
                          [](const testing::TestParamInfo<RoundCase>& Info) { return Info.param.Name; });

@@ -35,8 +35,7 @@ protected:
         std::string digits = RandomDigits(UniformInteger(1, MaxDigits));
         auto point = static_cast<size_t>(UniformInteger(0, static_cast<int>(digits.size())));
         std::string text = digits.substr(0, point) + "." + digits.substr(point);
-        if (text == ".")
-            text = "0";
+        if (text == ".") text = "0";
         int exponent = UniformInteger(-MaxExponent, MaxExponent);
         return exponent != 0 ? text + "e" + std::to_string(exponent) : text;
     }

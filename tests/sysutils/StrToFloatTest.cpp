@@ -16,7 +16,9 @@ struct ParseCase {
     std::optional<long double> Expected;
 };
 
-std::ostream& operator<<(std::ostream& Stream, const ParseCase& Case) { return Stream << Case.Name; }
+std::ostream& operator<<(std::ostream& Stream, const ParseCase& Case) {
+    return Stream << Case.Name;
+}
 
 constexpr std::nullopt_t Invalid = std::nullopt;
 
@@ -76,7 +78,9 @@ const ParseCase ParseCases[] = {
     {"HugeExponent", "1e999999999999999999999", Invalid},
 };
 
-bool SameValue(long double A, long double B) { return A == B && std::signbit(A) == std::signbit(B); }
+bool SameValue(long double A, long double B) {
+    return A == B && std::signbit(A) == std::signbit(B);
+}
 
 class StrToFloatTest : public testing::TestWithParam<ParseCase> {
 protected:
@@ -91,9 +95,13 @@ protected:
     }
 };
 
-TEST_P(StrToFloatTest, WithDecimalComma) { Check(GetParam().Brazilian, BrazilianNumbers); }
+TEST_P(StrToFloatTest, WithDecimalComma) {
+    Check(GetParam().Brazilian, BrazilianNumbers);
+}
 
-TEST_P(StrToFloatTest, WithDecimalPoint) { Check(SwapSeparators(GetParam().Brazilian), AmericanNumbers); }
+TEST_P(StrToFloatTest, WithDecimalPoint) {
+    Check(SwapSeparators(GetParam().Brazilian), AmericanNumbers);
+}
 
 INSTANTIATE_TEST_SUITE_P(Cases, StrToFloatTest, testing::ValuesIn(ParseCases),
                          [](const testing::TestParamInfo<ParseCase>& Info) { return Info.param.Name; });
@@ -130,6 +138,8 @@ TEST(StrToFloatErrors, EmptyTextRaises) {
     EXPECT_THROW(StrToFloat("", BrazilianNumbers), EConvertError);
 }
 
-TEST(StrToFloatErrors, ValidTextReturnsTheValue) { EXPECT_EQ(StrToFloat("-1,25", BrazilianNumbers), -1.25L); }
+TEST(StrToFloatErrors, ValidTextReturnsTheValue) {
+    EXPECT_EQ(StrToFloat("-1,25", BrazilianNumbers), -1.25L);
+}
 
 } // namespace

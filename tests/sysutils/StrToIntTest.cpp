@@ -13,7 +13,9 @@ struct IntegerCase {
     std::optional<int32_t> Expected;
 };
 
-std::ostream& operator<<(std::ostream& Stream, const IntegerCase& Case) { return Stream << Case.Name; }
+std::ostream& operator<<(std::ostream& Stream, const IntegerCase& Case) {
+    return Stream << Case.Name;
+}
 
 constexpr std::nullopt_t Invalid = std::nullopt;
 
@@ -63,7 +65,9 @@ const IntegerCase IntegerCases[] = {
 
 class StrToIntTest : public testing::TestWithParam<IntegerCase> {};
 
-TEST_P(StrToIntTest, Parses) { EXPECT_EQ(TryStrToInt(GetParam().Text), GetParam().Expected); }
+TEST_P(StrToIntTest, Parses) {
+    EXPECT_EQ(TryStrToInt(GetParam().Text), GetParam().Expected);
+}
 
 INSTANTIATE_TEST_SUITE_P(Cases, StrToIntTest, testing::ValuesIn(IntegerCases),
                          [](const testing::TestParamInfo<IntegerCase>& Info) { return Info.param.Name; });
@@ -77,6 +81,8 @@ TEST(StrToIntErrors, RaisesWithTheOriginalText) {
     }
 }
 
-TEST(StrToIntErrors, ValidTextReturnsTheValue) { EXPECT_EQ(StrToInt(" -$1"), -1); }
+TEST(StrToIntErrors, ValidTextReturnsTheValue) {
+    EXPECT_EQ(StrToInt(" -$1"), -1);
+}
 
 } // namespace

@@ -1,9 +1,9 @@
 #include "BoxAnswerer.h"
 
 #include <QAbstractButton>
-#include <QPushButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 BoxAnswerer::BoxAnswerer() {
     connect(&timer_, &QTimer::timeout, this, &BoxAnswerer::Answer);

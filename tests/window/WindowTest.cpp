@@ -18,19 +18,20 @@ TTestProduct Product(int code, const char* description, double stock, double pri
     return {code, description, "UN", price, cost, stock, "N"};
 }
 
-TTestProduct Stock(int code, double stock) { return {code, "X", "UN", 1, 1, stock, "N"}; }
+TTestProduct Stock(int code, double stock) {
+    return {code, "X", "UN", 1, 1, stock, "N"};
+}
 
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (auto store : TestStores::All) stores.Load(store, {});
+        for (auto store : TestStores::All)
+            stores.Load(store, {});
         form.show();
         QVERIFY_OR_FAIL(QTest::qWaitForWindowExposed(&form));
     }
 
-    void Refresh() {
-        QTest::mouseClick(form.Button1, Qt::LeftButton);
-    }
+    void Refresh() { QTest::mouseClick(form.Button1, Qt::LeftButton); }
 
     // The text the grid shows in a cell.
     std::string Cell(int row, int column) const {
@@ -90,7 +91,8 @@ TEST_F(WindowTest, ARefreshFillsTheGridTheTotalsAndTheGauge) {
     Refresh();
     ASSERT_EQ(form.DBGrid1->model()->rowCount(), 2);
     const std::vector<std::string> first{"3", "ARROZ", "UN", "4,00", "5,00", "6", "02", "", "04", "", "30,00", "24,00"};
-    for (int column = 0; column < 12; ++column) EXPECT_EQ(Cell(0, column), first[column]) << "column " << column;
+    for (int column = 0; column < 12; ++column)
+        EXPECT_EQ(Cell(0, column), first[column]) << "column " << column;
     EXPECT_EQ(Cell(1, 1), "FEIJÃO CARIOCA");
     EXPECT_EQ(form.Label3->Caption(), "90,00");
     EXPECT_EQ(form.Label4->Caption(), "123,50");
@@ -128,7 +130,8 @@ TEST_F(WindowTest, ABranchDownIsReportedInAWarningBoxAndTheRefreshGoesOn) {
 
 TEST_F(WindowTest, AClickDuringARefreshStartsNoSecondRun) {
     std::vector<TTestProduct> products;
-    for (int i = 1; i <= 500; ++i) products.push_back(Product(i, "P", 1, 1, 1));
+    for (int i = 1; i <= 500; ++i)
+        products.push_back(Product(i, "P", 1, 1, 1));
     stores.Load(Store::Central, products);
     int before = -1;
     int after = -1;
@@ -146,7 +149,8 @@ TEST_F(WindowTest, AClickDuringARefreshStartsNoSecondRun) {
 
 TEST_F(WindowTest, ClosingDuringARefreshLetsItFinishFirst) {
     std::vector<TTestProduct> products;
-    for (int i = 1; i <= 300; ++i) products.push_back(Product(i, "P", 1, 2, 1));
+    for (int i = 1; i <= 300; ++i)
+        products.push_back(Product(i, "P", 1, 2, 1));
     stores.Load(Store::Central, products);
     bool visibleAfterClose = false;
     QTimer::singleShot(0, &form, [&] {

@@ -80,7 +80,9 @@ void TDataSet::SetRecNo(int RecNo) {
     DataEvent(TDataEvent::deDataSetScroll);
 }
 
-void TDataSet::Delete() { DatabaseError("Cannot modify a read-only dataset"); }
+void TDataSet::Delete() {
+    DatabaseError("Cannot modify a read-only dataset");
+}
 
 void TDataSet::SetCurrent(int Index, bool Eof) {
     current_ = Index;
@@ -92,31 +94,41 @@ void TDataSet::EnableControls() {
     if (--disableCount_ == 0) DataEvent(TDataEvent::deDataSetChange);
 }
 
-void TDataSet::AddDataLink(TDataLink& Link) { links_.push_back(&Link); }
+void TDataSet::AddDataLink(TDataLink& Link) {
+    links_.push_back(&Link);
+}
 
-void TDataSet::RemoveDataLink(TDataLink& Link) { std::erase(links_, &Link); }
+void TDataSet::RemoveDataLink(TDataLink& Link) {
+    std::erase(links_, &Link);
+}
 
 void TDataSet::DataEvent(TDataEvent Event) {
     if (disableCount_ > 0) return;
     // A control may remove itself while being told; walk a copy.
     const auto links = links_;
-    for (auto* link : links) link->DataEvent(Event);
+    for (auto* link : links)
+        link->DataEvent(Event);
 }
 
 void TDataSet::CheckActive() const {
     if (!Active()) DatabaseError("Cannot perform this operation on a closed dataset");
 }
 
-void TDataSet::DatabaseError(const std::string& Message) const { throw EDatabaseError(name_ + ": " + Message); }
+void TDataSet::DatabaseError(const std::string& Message) const {
+    throw EDatabaseError(name_ + ": " + Message);
+}
 
-bool TDataSet::GetPendingData(const TField&, TFieldData&) const { return false; }
+bool TDataSet::GetPendingData(const TField&, TFieldData&) const {
+    return false;
+}
 
 void TDataSet::SetPendingData(const TField&, const TFieldData*) {
     DatabaseError("Dataset not in edit or insert mode");
 }
 
 void TDataSet::ClearCalcFields() {
-    for (auto& slot : calc_) slot = TCalcSlot{};
+    for (auto& slot : calc_)
+        slot = TCalcSlot{};
     calcStale_ = false;
 }
 

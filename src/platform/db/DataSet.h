@@ -125,7 +125,6 @@ private:
     void WriteField(const TField& Field, const TFieldData* Data);
     void AdoptField(std::unique_ptr<TField> Field);
 
-
     std::string name_;
     std::vector<std::unique_ptr<TField>> fields_;
     std::vector<int> calcSlot_; // per field: its calculated slot, or -1

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-TDataSource::~TDataSource() { SetDataSet(nullptr); }
+TDataSource::~TDataSource() {
+    SetDataSet(nullptr);
+}
 
 void TDataSource::SetDataSet(TDataSet* DataSet) {
     if (dataSet_) dataSet_->RemoveDataLink(*this);
@@ -11,11 +13,16 @@ void TDataSource::SetDataSet(TDataSet* DataSet) {
     DataEvent(TDataEvent::deDataSetChange);
 }
 
-void TDataSource::AddLink(TDataLink& Link) { links_.push_back(&Link); }
+void TDataSource::AddLink(TDataLink& Link) {
+    links_.push_back(&Link);
+}
 
-void TDataSource::RemoveLink(TDataLink& Link) { std::erase(links_, &Link); }
+void TDataSource::RemoveLink(TDataLink& Link) {
+    std::erase(links_, &Link);
+}
 
 void TDataSource::DataEvent(TDataEvent Event) {
     const auto links = links_;
-    for (auto* link : links) link->DataEvent(Event);
+    for (auto* link : links)
+        link->DataEvent(Event);
 }

@@ -11,26 +11,46 @@ bool TField::IsNull() const {
     return !GetData(data);
 }
 
-bool TField::GetData(TFieldData& Data) const { return dataSet_.ReadField(*this, Data); }
+bool TField::GetData(TFieldData& Data) const {
+    return dataSet_.ReadField(*this, Data);
+}
 
-void TField::SetData(const TFieldData& Data) { dataSet_.WriteField(*this, &Data); }
+void TField::SetData(const TFieldData& Data) {
+    dataSet_.WriteField(*this, &Data);
+}
 
-void TField::Clear() { dataSet_.WriteField(*this, nullptr); }
+void TField::Clear() {
+    dataSet_.WriteField(*this, nullptr);
+}
 
 void TField::RaiseAccessError(const char* TypeName) const {
     throw EDatabaseError("Cannot access field '" + fieldName_ + "' as type " + TypeName);
 }
 
-int32_t TField::AsInteger() const { RaiseAccessError("Integer"); }
+int32_t TField::AsInteger() const {
+    RaiseAccessError("Integer");
+}
 
-double TField::AsFloat() const { RaiseAccessError("Float"); }
+double TField::AsFloat() const {
+    RaiseAccessError("Float");
+}
 
-std::string TField::AsString() const { RaiseAccessError("String"); }
+std::string TField::AsString() const {
+    RaiseAccessError("String");
+}
 
-void TField::SetAsInteger(int32_t) { RaiseAccessError("Integer"); }
+void TField::SetAsInteger(int32_t) {
+    RaiseAccessError("Integer");
+}
 
-void TField::SetAsFloat(double) { RaiseAccessError("Float"); }
+void TField::SetAsFloat(double) {
+    RaiseAccessError("Float");
+}
 
-void TField::SetAsString(const std::string&) { RaiseAccessError("String"); }
+void TField::SetAsString(const std::string&) {
+    RaiseAccessError("String");
+}
 
-std::string TField::DisplayText() const { return AsString(); }
+std::string TField::DisplayText() const {
+    return AsString();
+}

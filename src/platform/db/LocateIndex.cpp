@@ -15,13 +15,15 @@ size_t TLocateIndex::Home(int32_t Key) const {
 size_t TLocateIndex::SlotOf(int32_t Key) const {
     const size_t mask = slots_.size() - 1;
     size_t slot = Home(Key);
-    while (slots_[slot].head != None && slots_[slot].key != Key) slot = (slot + 1) & mask;
+    while (slots_[slot].head != None && slots_[slot].key != Key)
+        slot = (slot + 1) & mask;
     return slot;
 }
 
 void TLocateIndex::Reserve(size_t Keys) {
     size_t size = 16;
-    while (size < 2 * Keys) size *= 2;
+    while (size < 2 * Keys)
+        size *= 2;
     if (size > slots_.size()) Grow(size);
 }
 
@@ -58,7 +60,8 @@ void TLocateIndex::Remove(uint32_t Row, int32_t Key) {
         return;
     }
     uint32_t previous = slot.head;
-    while (next_[previous] != None && next_[previous] != Row) previous = next_[previous];
+    while (next_[previous] != None && next_[previous] != Row)
+        previous = next_[previous];
     if (next_[previous] != Row) return;
     next_[previous] = next_[Row];
     if (slot.tail == Row) slot.tail = previous;

@@ -13,9 +13,13 @@ int64_t TIntegerField::AsLargeInt() const {
     return GetData(data) ? data.Integer : 0;
 }
 
-int32_t TIntegerField::AsInteger() const { return static_cast<int32_t>(AsLargeInt()); }
+int32_t TIntegerField::AsInteger() const {
+    return static_cast<int32_t>(AsLargeInt());
+}
 
-double TIntegerField::AsFloat() const { return static_cast<double>(AsLargeInt()); }
+double TIntegerField::AsFloat() const {
+    return static_cast<double>(AsLargeInt());
+}
 
 std::string TIntegerField::AsString() const {
     TFieldData data;
@@ -62,7 +66,9 @@ std::string TFloatField::AsString() const {
     return FloatToStr(data.Float, FormatSettings());
 }
 
-void TFloatField::SetAsInteger(int32_t Value) { SetAsFloat(Value); }
+void TFloatField::SetAsInteger(int32_t Value) {
+    SetAsFloat(Value);
+}
 
 void TFloatField::SetAsFloat(double Value) {
     TFieldData data;

@@ -25,7 +25,7 @@ public:
     class Name : public TIntegerField {                                                                                \
     public:                                                                                                            \
         Name(TDataSet& DataSet, std::string FieldName)                                                                 \
-            : TIntegerField(DataSet, std::move(FieldName), TFieldKind::fkData, TFieldType::Type) {}                   \
+            : TIntegerField(DataSet, std::move(FieldName), TFieldKind::fkData, TFieldType::Type) {}                    \
     };
 
 OSKAVET_INTEGER_FIELD_CLASS(TShortintField, ftShortint)

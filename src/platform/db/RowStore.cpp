@@ -16,7 +16,8 @@ void TRowStore::Define(const std::vector<TFieldType>& Types) {
 }
 
 void TRowStore::Clear() {
-    for (auto& column : columns_) column = TColumn{column.type, {}, {}, {}, {}};
+    for (auto& column : columns_)
+        column = TColumn{column.type, {}, {}, {}, {}};
     nulls_.Clear();
 }
 

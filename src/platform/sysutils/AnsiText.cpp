@@ -17,8 +17,7 @@ struct Utf8Sequence {
 };
 
 constexpr Utf8Sequence Encode(char32_t CodePoint) {
-    if (CodePoint < 0x80)
-        return {{static_cast<char>(CodePoint), 0, 0}, 1};
+    if (CodePoint < 0x80) return {{static_cast<char>(CodePoint), 0, 0}, 1};
     if (CodePoint < 0x800)
         return {{static_cast<char>(0xC0 | (CodePoint >> 6)), static_cast<char>(0x80 | (CodePoint & 0x3F)), 0}, 2};
     return {{static_cast<char>(0xE0 | (CodePoint >> 12)), static_cast<char>(0x80 | ((CodePoint >> 6) & 0x3F)),
@@ -39,11 +38,9 @@ constexpr char Substitute = '?';
 
 // The byte of a code point in Windows-1252, or the substitute.
 char AnsiByte(char32_t CodePoint) {
-    if (CodePoint < 0x80 || (CodePoint >= 0xA0 && CodePoint <= 0xFF))
-        return static_cast<char>(CodePoint);
+    if (CodePoint < 0x80 || (CodePoint >= 0xA0 && CodePoint <= 0xFF)) return static_cast<char>(CodePoint);
     for (int i = 0; i < 32; ++i) {
-        if (HighBlock[i] == CodePoint)
-            return static_cast<char>(0x80 + i);
+        if (HighBlock[i] == CodePoint) return static_cast<char>(0x80 + i);
     }
     return Substitute;
 }
@@ -56,19 +53,16 @@ bool IsContinuation(unsigned char Byte, unsigned char Low = 0x80, unsigned char 
 // it is a valid start (its maximal subpart) and gives the substitute.
 char NextAnsiByte(std::string_view Text, size_t& Position) {
     auto lead = static_cast<unsigned char>(Text[Position++]);
-    if (lead < 0xC2 || lead > 0xF4)
-        return Substitute;
+    if (lead < 0xC2 || lead > 0xF4) return Substitute;
     int length = lead < 0xE0 ? 2 : (lead < 0xF0 ? 3 : 4);
     // The second byte's range excludes overlong forms, surrogates and code points beyond U+10FFFF.
     unsigned char low = lead == 0xE0 ? 0xA0 : (lead == 0xF0 ? 0x90 : 0x80);
     unsigned char high = lead == 0xED ? 0x9F : (lead == 0xF4 ? 0x8F : 0xBF);
     char32_t codePoint = lead & (0x7F >> length);
     for (int i = 1; i < length; ++i) {
-        if (Position >= Text.size())
-            return Substitute;
+        if (Position >= Text.size()) return Substitute;
         auto byte = static_cast<unsigned char>(Text[Position]);
-        if (!(i == 1 ? IsContinuation(byte, low, high) : IsContinuation(byte)))
-            return Substitute;
+        if (!(i == 1 ? IsContinuation(byte, low, high) : IsContinuation(byte))) return Substitute;
         codePoint = (codePoint << 6) | (byte & 0x3F);
         ++Position;
     }
@@ -97,8 +91,7 @@ std::string AnsiToUtf8(std::string_view Ansi) {
     size_t highBytes = 0;
     for (char c : Ansi)
         highBytes += static_cast<unsigned char>(c) >> 7;
-    if (highBytes == 0)
-        return std::string(Ansi);
+    if (highBytes == 0) return std::string(Ansi);
     // A byte from 0x80 up takes two or three bytes in UTF-8: room for three, then cut to the length written.
     std::string utf8(Ansi.size() + 2 * highBytes, '\0');
     char* out = utf8.data();

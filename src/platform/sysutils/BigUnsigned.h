@@ -27,8 +27,7 @@ public:
     bool IsZero() const { return size_ == 0; }
 
     int BitLength() const {
-        if (size_ == 0)
-            return 0;
+        if (size_ == 0) return 0;
         return (size_ - 1) * 32 + (32 - __builtin_clz(limbs_[size_ - 1]));
     }
 
@@ -39,8 +38,7 @@ public:
             limbs_[i] = static_cast<uint32_t>(product);
             carry = product >> 32;
         }
-        if (carry != 0)
-            Push(static_cast<uint32_t>(carry));
+        if (carry != 0) Push(static_cast<uint32_t>(carry));
     }
 
     void AddSmall(uint32_t Addend) {
@@ -50,8 +48,7 @@ public:
             limbs_[i] = static_cast<uint32_t>(sum);
             carry = sum >> 32;
         }
-        if (carry != 0)
-            Push(static_cast<uint32_t>(carry));
+        if (carry != 0) Push(static_cast<uint32_t>(carry));
     }
 
     void MultiplyPow5(int Exponent) {
@@ -70,13 +67,11 @@ public:
     }
 
     void ShiftLeft(int Bits) {
-        if (size_ == 0 || Bits == 0)
-            return;
+        if (size_ == 0 || Bits == 0) return;
         int limbShift = Bits / 32;
         int bitShift = Bits % 32;
         int newSize = size_ + limbShift + 1;
-        if (newSize > Capacity)
-            throw std::length_error("BigUnsigned capacity exceeded");
+        if (newSize > Capacity) throw std::length_error("BigUnsigned capacity exceeded");
         limbs_[newSize - 1] = 0;
         for (int i = size_ - 1; i >= 0; --i) {
             uint64_t wide = static_cast<uint64_t>(limbs_[i]) << bitShift;
@@ -100,19 +95,16 @@ public:
     }
 
     friend int Compare(const BigUnsigned& A, const BigUnsigned& B) {
-        if (A.size_ != B.size_)
-            return A.size_ < B.size_ ? -1 : 1;
+        if (A.size_ != B.size_) return A.size_ < B.size_ ? -1 : 1;
         for (int i = A.size_ - 1; i >= 0; --i) {
-            if (A.limbs_[i] != B.limbs_[i])
-                return A.limbs_[i] < B.limbs_[i] ? -1 : 1;
+            if (A.limbs_[i] != B.limbs_[i]) return A.limbs_[i] < B.limbs_[i] ? -1 : 1;
         }
         return 0;
     }
 
 private:
     void Push(uint32_t Limb) {
-        if (size_ == Capacity)
-            throw std::length_error("BigUnsigned capacity exceeded");
+        if (size_ == Capacity) throw std::length_error("BigUnsigned capacity exceeded");
         limbs_[size_++] = Limb;
     }
     void Trim() {

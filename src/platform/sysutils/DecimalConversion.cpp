@@ -49,13 +49,14 @@ constexpr auto Pow10Extended = [] {
 
 int BitLength(uint128 Value) {
     auto high = static_cast<uint64_t>(Value >> 64);
-    if (high != 0)
-        return 128 - __builtin_clzll(high);
+    if (high != 0) return 128 - __builtin_clzll(high);
     auto low = static_cast<uint64_t>(Value);
     return low != 0 ? 64 - __builtin_clzll(low) : 0;
 }
 
-int CompareValues(uint128 A, uint128 B) { return A < B ? -1 : (A > B ? 1 : 0); }
+int CompareValues(uint128 A, uint128 B) {
+    return A < B ? -1 : (A > B ? 1 : 0);
+}
 
 // floor(value * 10^Scale), and where the part cut off lies against one half: -1 below, 0 on it, 1 above.
 struct ScaledValue {
@@ -65,16 +66,14 @@ struct ScaledValue {
 
 std::optional<ScaledValue> Divide(uint128 Numerator, uint128 Denominator) {
     uint128 whole = Numerator / Denominator;
-    if (whole > std::numeric_limits<uint64_t>::max())
-        return std::nullopt;
+    if (whole > std::numeric_limits<uint64_t>::max()) return std::nullopt;
     uint128 rest = Numerator % Denominator;
     return ScaledValue{static_cast<uint64_t>(whole), CompareValues(rest * 2, Denominator)};
 }
 
 // The scaling in 128-bit integers; empty when an operand would not fit, which leaves it to the big integers.
 std::optional<ScaledValue> ScaleFast(const BinaryParts& Parts, int Scale) {
-    if (Scale > MaxFastPower || Scale < -MaxFastPower)
-        return std::nullopt;
+    if (Scale > MaxFastPower || Scale < -MaxFastPower) return std::nullopt;
     // value * 10^Scale = Numerator * 2^BinaryShift / Denominator5
     uint128 numerator = Parts.Mantissa;
     uint64_t denominator5 = 1;
@@ -84,27 +83,21 @@ std::optional<ScaledValue> ScaleFast(const BinaryParts& Parts, int Scale) {
         denominator5 = Pow5.Values[-Scale];
     int binaryShift = Parts.Exponent + Scale;
     if (binaryShift >= 0) {
-        if (BitLength(numerator) + binaryShift > 127)
-            return std::nullopt;
+        if (BitLength(numerator) + binaryShift > 127) return std::nullopt;
         return Divide(numerator << binaryShift, denominator5);
     }
     int drop = -binaryShift;
-    if (BitLength(denominator5) + drop > 126)
-        return std::nullopt;
-    if (denominator5 != 1)
-        return Divide(numerator, static_cast<uint128>(denominator5) << drop);
+    if (BitLength(denominator5) + drop > 126) return std::nullopt;
+    if (denominator5 != 1) return Divide(numerator, static_cast<uint128>(denominator5) << drop);
     uint128 whole = numerator >> drop;
-    if (whole > std::numeric_limits<uint64_t>::max())
-        return std::nullopt;
+    if (whole > std::numeric_limits<uint64_t>::max()) return std::nullopt;
     uint128 rest = numerator - (whole << drop);
     return ScaledValue{static_cast<uint64_t>(whole), CompareValues(rest, static_cast<uint128>(1) << (drop - 1))};
 }
 
 DecimalDigits RoundHalfEven(uint64_t Whole, int HalfComparison, int Exponent, int Precision) {
-    if (HalfComparison > 0 || (HalfComparison == 0 && (Whole & 1) != 0))
-        ++Whole;
-    if (Whole == Pow10.Values[Precision])
-        return {Pow10.Values[Precision - 1], Exponent + 1};
+    if (HalfComparison > 0 || (HalfComparison == 0 && (Whole & 1) != 0)) ++Whole;
+    if (Whole == Pow10.Values[Precision]) return {Pow10.Values[Precision - 1], Exponent + 1};
     return {Whole, Exponent};
 }
 
@@ -135,8 +128,7 @@ DecimalDigits RoundSlow(const BinaryParts& Parts, int Precision, int Exponent) {
     }
     uint64_t digits = 0;
     for (int i = 0; i < Precision; ++i) {
-        if (i > 0)
-            rest.MultiplySmall(10);
+        if (i > 0) rest.MultiplySmall(10);
         int digit = 0;
         for (; Compare(rest, unit) >= 0; ++digit)
             rest.Subtract(unit);
@@ -210,8 +202,7 @@ public:
     }
     size_t IntegerSize() const { return integer_.size(); }
     bool AllZerosFrom(size_t Index) const {
-        if (Index >= integer_.size())
-            return IsAllZeros(fraction_.substr(Index - integer_.size()));
+        if (Index >= integer_.size()) return IsAllZeros(fraction_.substr(Index - integer_.size()));
         return IsAllZeros(integer_.substr(Index)) && IsAllZeros(fraction_);
     }
 
@@ -225,14 +216,11 @@ long double DecimalToExtendedSlow(std::string_view Integer, std::string_view Fra
     size_t first = 0;
     while (first < digits.Size() && digits.At(first) == 0)
         ++first;
-    if (first == digits.Size())
-        return 0;
+    if (first == digits.Size()) return 0;
     // The value is 0.d1d2d3... * 10^decimalExponent, d1 being the first digit that is not zero.
     int64_t decimalExponent = static_cast<int64_t>(digits.IntegerSize()) - static_cast<int64_t>(first) + Exponent;
-    if (decimalExponent > MaxDecimalExponent)
-        return std::numeric_limits<long double>::infinity();
-    if (decimalExponent < MinDecimalExponent)
-        return 0;
+    if (decimalExponent > MaxDecimalExponent) return std::numeric_limits<long double>::infinity();
+    if (decimalExponent < MinDecimalExponent) return 0;
     size_t end = std::min(digits.Size(), first + MaxExactDigits);
     BigUnsigned numerator(0);
     for (size_t i = first; i < end;) {
@@ -278,8 +266,7 @@ RawExtended RawBits(long double Value) {
 
 FloatClass Classify(long double Value) {
     RawExtended raw = RawBits(Value);
-    if ((raw.SignAndExponent & 0x7fff) != 0x7fff)
-        return FloatClass::Finite;
+    if ((raw.SignAndExponent & 0x7fff) != 0x7fff) return FloatClass::Finite;
     // The significand's explicit top bit is set in both; only infinity has nothing below it.
     return (raw.Mantissa << 1) == 0 ? FloatClass::Infinite : FloatClass::NaN;
 }
@@ -294,8 +281,7 @@ DecimalDigits RoundToSignificantDigits(const BinaryParts& Parts, int Precision) 
     int exponent = EstimateDecimalExponent(Parts);
     for (;;) {
         std::optional<ScaledValue> scaled = ScaleFast(Parts, Precision - 1 - exponent);
-        if (!scaled)
-            return RoundSlow(Parts, Precision, exponent);
+        if (!scaled) return RoundSlow(Parts, Precision, exponent);
         if (scaled->Whole >= Pow10.Values[Precision])
             ++exponent;
         else if (scaled->Whole < Pow10.Values[Precision - 1])
@@ -331,10 +317,8 @@ long double DecimalToExtended(std::string_view IntegerDigits, std::string_view F
         take(digit);
     for (char digit : FractionDigits)
         take(digit);
-    if (!exact)
-        return DecimalToExtendedSlow(IntegerDigits, FractionDigits, Exponent);
-    if (mantissa == 0)
-        return 0;
+    if (!exact) return DecimalToExtendedSlow(IntegerDigits, FractionDigits, Exponent);
+    if (mantissa == 0) return 0;
     int64_t scale = Exponent - static_cast<int64_t>(FractionDigits.size()) + pendingZeros;
     if (scale > MaxFastPower || scale < -MaxFastPower)
         return DecimalToExtendedSlow(IntegerDigits, FractionDigits, Exponent);

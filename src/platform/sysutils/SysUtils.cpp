@@ -30,10 +30,8 @@ struct DisplayFormat {
 const DisplayFormat& DisplayFormatOf(const std::string& Format) {
     static constexpr DisplayFormat Money{2, 1, true};
     static constexpr DisplayFormat Count{0, 2, false};
-    if (Format == "##,##0.00")
-        return Money;
-    if (Format == "00")
-        return Count;
+    if (Format == "##,##0.00") return Money;
+    if (Format == "00") return Count;
     throw EConvertError("Unsupported display format '" + Format + "'");
 }
 
@@ -81,8 +79,7 @@ constexpr auto Pow10 = [] {
 }();
 
 std::string NonFiniteText(long double Value) {
-    if (std::isnan(Value))
-        return "NAN";
+    if (std::isnan(Value)) return "NAN";
     return Value < 0 ? "-INF" : "INF";
 }
 
@@ -110,20 +107,16 @@ void AppendDisplayDigits(std::string& Text, std::string_view Digits, int Decimal
 size_t DisplayLength(size_t DigitCount, const DisplayFormat& Format, const TFormatSettings& Settings) {
     size_t wholeCount = DigitCount - Format.Decimals;
     size_t length = 1 + DigitCount; // with a sign
-    if (Format.Grouped)
-        length += (wholeCount - 1) / 3 * Settings.ThousandSeparator.size();
-    if (Format.Decimals > 0)
-        length += Settings.DecimalSeparator.size();
+    if (Format.Grouped) length += (wholeCount - 1) / 3 * Settings.ThousandSeparator.size();
+    if (Format.Decimals > 0) length += Settings.DecimalSeparator.size();
     return length;
 }
 
 // The 18 significant digits cut to the format's decimals, half away from zero on the first digit cut off.
 uint128 CutToDecimals(const DecimalDigits& Rounded, int Decimals) {
     int cut = DisplayPrecision - 1 - Rounded.Exponent - Decimals;
-    if (cut <= 0)
-        return static_cast<uint128>(Rounded.Mantissa) * Pow10.Values[-cut];
-    if (cut > DisplayPrecision)
-        return 0;
+    if (cut <= 0) return static_cast<uint128>(Rounded.Mantissa) * Pow10.Values[-cut];
+    if (cut > DisplayPrecision) return 0;
     uint64_t kept = Rounded.Mantissa / Pow10.Values[cut];
     uint64_t rest = Rounded.Mantissa - kept * Pow10.Values[cut];
     // The first digit cut off is 5 or more.
@@ -142,8 +135,7 @@ std::string GeneralText(const BinaryParts& Parts, const TFormatSettings& Setting
 
     std::string text;
     text.reserve(digitCount + 8 + Settings.DecimalSeparator.size());
-    if (Parts.Negative)
-        text += '-';
+    if (Parts.Negative) text += '-';
     if (exponent >= 0 && exponent < GeneralPrecision) {
         auto wholeCount = static_cast<size_t>(exponent + 1);
         text.append(digits.substr(0, wholeCount));
@@ -168,15 +160,16 @@ std::string GeneralText(const BinaryParts& Parts, const TFormatSettings& Setting
         text.append(digits.substr(1));
     }
     text += 'E';
-    if (exponent < 0)
-        text += '-';
+    if (exponent < 0) text += '-';
     char exponentBuffer[8];
     char* exponentEnd = exponentBuffer + sizeof exponentBuffer;
     text.append(WriteDigitsBackward(exponentEnd, static_cast<uint64_t>(std::abs(exponent)), 1), exponentEnd);
     return text;
 }
 
-bool IsDigit(char C) { return C >= '0' && C <= '9'; }
+bool IsDigit(char C) {
+    return C >= '0' && C <= '9';
+}
 
 std::string_view TakeDigits(std::string_view Text, size_t& Position) {
     size_t start = Position;
@@ -202,14 +195,11 @@ bool TakeChar(std::string_view Text, size_t& Position, char C) {
 constexpr int64_t ExponentLimit = 1000000000;
 
 std::optional<int64_t> TakeExponent(std::string_view Text, size_t& Position) {
-    if (!TakeChar(Text, Position, 'E') && !TakeChar(Text, Position, 'e'))
-        return 0;
+    if (!TakeChar(Text, Position, 'E') && !TakeChar(Text, Position, 'e')) return 0;
     bool negative = TakeChar(Text, Position, '-');
-    if (!negative)
-        TakeChar(Text, Position, '+');
+    if (!negative) TakeChar(Text, Position, '+');
     std::string_view digits = TakeDigits(Text, Position);
-    if (digits.empty())
-        return std::nullopt;
+    if (digits.empty()) return std::nullopt;
     int64_t exponent = 0;
     for (char digit : digits)
         exponent = std::min(exponent * 10 + (digit - '0'), ExponentLimit);
@@ -217,19 +207,16 @@ std::optional<int64_t> TakeExponent(std::string_view Text, size_t& Position) {
 }
 
 int HexDigitValue(char C) {
-    if (C >= '0' && C <= '9')
-        return C - '0';
-    if (C >= 'a' && C <= 'f')
-        return C - 'a' + 10;
-    if (C >= 'A' && C <= 'F')
-        return C - 'A' + 10;
+    if (C >= '0' && C <= '9') return C - '0';
+    if (C >= 'a' && C <= 'f') return C - 'a' + 10;
+    if (C >= 'A' && C <= 'F') return C - 'A' + 10;
     return -1;
 }
 
 bool TakeHexPrefix(std::string_view Text, size_t& Position) {
-    if (TakeChar(Text, Position, '$') || TakeChar(Text, Position, 'x') || TakeChar(Text, Position, 'X'))
-        return true;
-    if (Position + 1 < Text.size() && Text[Position] == '0' && (Text[Position + 1] == 'x' || Text[Position + 1] == 'X')) {
+    if (TakeChar(Text, Position, '$') || TakeChar(Text, Position, 'x') || TakeChar(Text, Position, 'X')) return true;
+    if (Position + 1 < Text.size() && Text[Position] == '0' &&
+        (Text[Position + 1] == 'x' || Text[Position + 1] == 'X')) {
         Position += 2;
         return true;
     }
@@ -238,16 +225,13 @@ bool TakeHexPrefix(std::string_view Text, size_t& Position) {
 
 // Hexadecimal text gives the 32-bit pattern, so $FFFFFFFF is -1.
 std::optional<int32_t> ParseHex(std::string_view Digits, bool Negative) {
-    if (Digits.empty())
-        return std::nullopt;
+    if (Digits.empty()) return std::nullopt;
     uint64_t value = 0;
     for (char c : Digits) {
         int digit = HexDigitValue(c);
-        if (digit < 0)
-            return std::nullopt;
+        if (digit < 0) return std::nullopt;
         value = value * 16 + static_cast<uint64_t>(digit);
-        if (value > std::numeric_limits<uint32_t>::max())
-            return std::nullopt;
+        if (value > std::numeric_limits<uint32_t>::max()) return std::nullopt;
     }
     auto pattern = static_cast<uint32_t>(value);
     return static_cast<int32_t>(Negative ? 0u - pattern : pattern);
@@ -255,39 +239,33 @@ std::optional<int32_t> ParseHex(std::string_view Digits, bool Negative) {
 
 std::optional<int32_t> ParseDecimal(std::string_view Digits, bool Negative) {
     constexpr uint64_t Limit = uint64_t{1} << 31;
-    if (Digits.empty())
-        return std::nullopt;
+    if (Digits.empty()) return std::nullopt;
     uint64_t value = 0;
     for (char c : Digits) {
-        if (!IsDigit(c))
-            return std::nullopt;
+        if (!IsDigit(c)) return std::nullopt;
         value = value * 10 + static_cast<uint64_t>(c - '0');
-        if (value > Limit)
-            return std::nullopt;
+        if (value > Limit) return std::nullopt;
     }
-    if (Negative)
-        return static_cast<int32_t>(-static_cast<int64_t>(value));
-    if (value == Limit)
-        return std::nullopt;
+    if (Negative) return static_cast<int32_t>(-static_cast<int64_t>(value));
+    if (value == Limit) return std::nullopt;
     return static_cast<int32_t>(value);
 }
 
-TFormatSettings CLocaleSettings() { return {".", ""}; }
+TFormatSettings CLocaleSettings() {
+    return {".", ""};
+}
 
 bool IsAscii(std::string_view Text) {
     for (char c : Text) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
     }
     return true;
 }
 
 // The locale's separators come in the locale's own character set; ours is UTF-8.
 std::optional<std::string> SeparatorAsUtf8(const char* Separator, std::string_view Codeset) {
-    if (IsAscii(Separator) || Codeset == "UTF-8")
-        return Separator;
-    if (Codeset == "ISO-8859-1" || Codeset == "CP1252")
-        return AnsiToUtf8(Separator);
+    if (IsAscii(Separator) || Codeset == "UTF-8") return Separator;
+    if (Codeset == "ISO-8859-1" || Codeset == "CP1252") return AnsiToUtf8(Separator);
     return std::nullopt;
 }
 
@@ -300,15 +278,13 @@ TFormatSettings& ProcessSettings() {
 
 std::string FormatFloat(const std::string& Format, long double Value, const TFormatSettings& Settings) {
     const DisplayFormat& format = DisplayFormatOf(Format);
-    if (Classify(Value) != FloatClass::Finite)
-        return NonFiniteText(Value);
+    if (Classify(Value) != FloatClass::Finite) return NonFiniteText(Value);
     BinaryParts parts = Decompose(Value);
     uint128 shown = 0;
     // Below a thousandth neither format shows anything but zeros, whatever the rounding.
     if (parts.Mantissa != 0 && std::fabs(Value) >= 0.001L) {
         DecimalDigits rounded = RoundToSignificantDigits(parts, DisplayPrecision);
-        if (rounded.Exponent >= DisplayPrecision)
-            return GeneralText(parts, Settings);
+        if (rounded.Exponent >= DisplayPrecision) return GeneralText(parts, Settings);
         shown = CutToDecimals(rounded, format.Decimals);
     }
     char buffer[48];
@@ -316,18 +292,15 @@ std::string FormatFloat(const std::string& Format, long double Value, const TFor
     char* start = WriteDigitsBackward(end, shown, format.Decimals + format.MinWholeDigits);
     std::string text;
     text.reserve(DisplayLength(end - start, format, Settings));
-    if (parts.Negative && shown != 0)
-        text += '-';
+    if (parts.Negative && shown != 0) text += '-';
     AppendDisplayDigits(text, std::string_view(start, end - start), format.Decimals, format.Grouped, Settings);
     return text;
 }
 
 std::string FloatToStr(long double Value, const TFormatSettings& Settings) {
-    if (Classify(Value) != FloatClass::Finite)
-        return NonFiniteText(Value);
+    if (Classify(Value) != FloatClass::Finite) return NonFiniteText(Value);
     BinaryParts parts = Decompose(Value);
-    if (parts.Mantissa == 0)
-        return "0";
+    if (parts.Mantissa == 0) return "0";
     return GeneralText(parts, Settings);
 }
 
@@ -335,8 +308,7 @@ std::optional<long double> TryStrToFloat(std::string_view S, const TFormatSettin
     size_t position = 0;
     SkipSpaces(S, position);
     bool negative = TakeChar(S, position, '-');
-    if (!negative)
-        TakeChar(S, position, '+');
+    if (!negative) TakeChar(S, position, '+');
     std::string_view integer = TakeDigits(S, position);
     std::string_view fraction;
     const std::string& separator = Settings.DecimalSeparator;
@@ -344,25 +316,20 @@ std::optional<long double> TryStrToFloat(std::string_view S, const TFormatSettin
         position += separator.size();
         fraction = TakeDigits(S, position);
     }
-    if (integer.empty() && fraction.empty())
-        return std::nullopt;
+    if (integer.empty() && fraction.empty()) return std::nullopt;
     std::optional<int64_t> exponent = TakeExponent(S, position);
-    if (!exponent)
-        return std::nullopt;
+    if (!exponent) return std::nullopt;
     SkipSpaces(S, position);
-    if (position != S.size())
-        return std::nullopt;
+    if (position != S.size()) return std::nullopt;
     long double value = DecimalToExtended(integer, fraction, *exponent);
     // The value goes into a double.
-    if (std::isinf(static_cast<double>(value)))
-        return std::nullopt;
+    if (std::isinf(static_cast<double>(value))) return std::nullopt;
     return negative ? -value : value;
 }
 
 long double StrToFloat(const std::string& S, const TFormatSettings& Settings) {
     std::optional<long double> value = TryStrToFloat(S, Settings);
-    if (!value)
-        throw EConvertError("'" + S + "' is not a valid floating point value");
+    if (!value) throw EConvertError("'" + S + "' is not a valid floating point value");
     return *value;
 }
 
@@ -370,50 +337,46 @@ std::optional<int32_t> TryStrToInt(std::string_view S) {
     size_t position = 0;
     SkipSpaces(S, position);
     bool negative = TakeChar(S, position, '-');
-    if (!negative)
-        TakeChar(S, position, '+');
-    if (TakeHexPrefix(S, position))
-        return ParseHex(S.substr(position), negative);
+    if (!negative) TakeChar(S, position, '+');
+    if (TakeHexPrefix(S, position)) return ParseHex(S.substr(position), negative);
     return ParseDecimal(S.substr(position), negative);
 }
 
 int32_t StrToInt(const std::string& S) {
     std::optional<int32_t> value = TryStrToInt(S);
-    if (!value)
-        throw EConvertError("'" + S + "' is not a valid integer value");
+    if (!value) throw EConvertError("'" + S + "' is not a valid integer value");
     return *value;
 }
 
 int64_t Round(long double Value) {
     // Out of range, like NaN, gives the processor's "integer indefinite", the smallest 64-bit integer.
     // 2^63 - 0.5 is a tie that goes to the even 2^63, itself out of range.
-    if (!(Value >= -0x1p63L && Value < 0x1p63L - 0.5L))
-        return std::numeric_limits<int64_t>::min();
+    if (!(Value >= -0x1p63L && Value < 0x1p63L - 0.5L)) return std::numeric_limits<int64_t>::min();
     long double whole = std::trunc(Value);
     long double fraction = Value - whole;
     auto result = static_cast<int64_t>(whole);
     bool odd = (result & 1) != 0;
-    if (fraction > 0.5L || (fraction == 0.5L && odd))
-        return result + 1;
-    if (fraction < -0.5L || (fraction == -0.5L && odd))
-        return result - 1;
+    if (fraction > 0.5L || (fraction == 0.5L && odd)) return result + 1;
+    if (fraction < -0.5L || (fraction == -0.5L && odd)) return result - 1;
     return result;
 }
 
-const TFormatSettings& FormatSettings() { return ProcessSettings(); }
+const TFormatSettings& FormatSettings() {
+    return ProcessSettings();
+}
 
-void SetFormatSettings(const TFormatSettings& Settings) { ProcessSettings() = Settings; }
+void SetFormatSettings(const TFormatSettings& Settings) {
+    ProcessSettings() = Settings;
+}
 
 TFormatSettings LocaleFormatSettings(const std::string& LocaleName) {
     // newlocale leaves the process's own C locale alone; the empty name reads LC_ALL, LC_NUMERIC and LANG.
     locale_t numeric = newlocale(LC_NUMERIC_MASK, LocaleName.c_str(), static_cast<locale_t>(nullptr));
-    if (numeric == static_cast<locale_t>(nullptr))
-        return CLocaleSettings();
+    if (numeric == static_cast<locale_t>(nullptr)) return CLocaleSettings();
     std::unique_ptr<std::remove_pointer_t<locale_t>, decltype(&freelocale)> guard(numeric, freelocale);
     std::string_view codeset = nl_langinfo_l(_NL_NUMERIC_CODESET, numeric);
     std::optional<std::string> decimal = SeparatorAsUtf8(nl_langinfo_l(RADIXCHAR, numeric), codeset);
     std::optional<std::string> thousands = SeparatorAsUtf8(nl_langinfo_l(THOUSEP, numeric), codeset);
-    if (!decimal || !thousands || decimal->empty())
-        return CLocaleSettings();
+    if (!decimal || !thousands || decimal->empty()) return CLocaleSettings();
     return {*decimal, *thousands};
 }

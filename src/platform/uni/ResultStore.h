@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/db/Field.h"
 #include "platform/db/BlockVector.h"
+#include "platform/db/Field.h"
 
 #include <cstdint>
 #include <memory>

@@ -25,8 +25,7 @@ std::exception_ptr Innermost(std::exception_ptr Error) {
         try {
             std::rethrow_exception(Error);
         } catch (const std::nested_exception& nested) {
-            if (!nested.nested_ptr())
-                return Error;
+            if (!nested.nested_ptr()) return Error;
             Error = nested.nested_ptr();
         } catch (...) {
             return Error;
@@ -35,14 +34,12 @@ std::exception_ptr Innermost(std::exception_ptr Error) {
 }
 
 std::string WithPeriodUnlessPunctuated(std::string Message) {
-    if (!Message.empty() && static_cast<unsigned char>(Message.back()) > '.')
-        Message += '.';
+    if (!Message.empty() && static_cast<unsigned char>(Message.back()) > '.') Message += '.';
     return Message;
 }
 
 std::string WithFinalPeriod(std::string Message) {
-    if (!Message.empty() && Message.back() != '.')
-        Message += '.';
+    if (!Message.empty() && Message.back() != '.') Message += '.';
     return Message;
 }
 

@@ -9,8 +9,7 @@
 std::string ExecutablePath() {
     std::error_code error;
     std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error)
-        return program_invocation_name;
+    if (error) return program_invocation_name;
     return path.string();
 }
 
@@ -23,8 +22,7 @@ std::string ApplicationTitle(const std::string& ExePath) {
     std::string name = FileNameOf(ExePath);
     name = name.substr(0, name.find('.'));
     QString title = QString::fromStdString(name);
-    if (title.isEmpty())
-        return {};
+    if (title.isEmpty()) return {};
     // The first character may take two UTF-16 units.
     qsizetype first = title.at(0).isHighSurrogate() ? 2 : 1;
     return (title.left(first) + title.mid(first).toLower()).toStdString();

@@ -37,17 +37,14 @@ int ShowMessageBox(QWidget* Owner, const std::string& Text, const std::string& C
                     Owner);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
-    if (activeWindow)
-        activeWindow->activateWindow();
-    if (focus)
-        focus->setFocus();
+    if (activeWindow) activeWindow->activateWindow();
+    if (focus) focus->setFocus();
     return IDOK;
 }
 
 std::uintptr_t OffsetInModule(const void* Address) {
     Dl_info module{};
-    if (dladdr(Address, &module) == 0 || module.dli_fbase == nullptr)
-        return 0;
+    if (dladdr(Address, &module) == 0 || module.dli_fbase == nullptr) return 0;
     return reinterpret_cast<std::uintptr_t>(Address) - reinterpret_cast<std::uintptr_t>(module.dli_fbase);
 }
 
@@ -67,22 +64,26 @@ TApplication::~TApplication() {
     Application = nullptr;
 }
 
-void TApplication::Initialize() { FollowLocaleService(QDBusConnection::systemBus()); }
+void TApplication::Initialize() {
+    FollowLocaleService(QDBusConnection::systemBus());
+}
 
-void TApplication::FollowLocaleService(const QDBusConnection& Bus) { localeWatcher_->Watch(Bus); }
+void TApplication::FollowLocaleService(const QDBusConnection& Bus) {
+    localeWatcher_->Watch(Bus);
+}
 
 void TApplication::AddForm(std::unique_ptr<QWidget> Form) {
-    if (forms_.empty())
-        toolkit_->SetMainForm(Form.get());
+    if (forms_.empty()) toolkit_->SetMainForm(Form.get());
     forms_.push_back(std::move(Form));
 }
 
-QWidget* TApplication::MainForm() const { return toolkit_->MainForm(); }
+QWidget* TApplication::MainForm() const {
+    return toolkit_->MainForm();
+}
 
 int TApplication::Run() {
     QWidget* form = MainForm();
-    if (!form)
-        return 0;
+    if (!form) return 0;
     if (StartMinimized)
         form->showMinimized();
     else
@@ -90,7 +91,9 @@ int TApplication::Run() {
     return toolkit_->RunMessageLoop();
 }
 
-bool TApplication::Terminated() const { return toolkit_->Terminated(); }
+bool TApplication::Terminated() const {
+    return toolkit_->Terminated();
+}
 
 void TApplication::ProcessMessages() {
     // One pass of the dispatcher leaves what the handlers of that pass posted for the next one.
@@ -104,10 +107,8 @@ int TApplication::MessageBox(const std::string& Text, const std::string& Caption
 }
 
 void TApplication::HandleException(const std::exception_ptr& Error) {
-    if (QWidget* grabber = QWidget::mouseGrabber())
-        grabber->releaseMouse();
-    if (IsAbort(Error))
-        return;
+    if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+    if (IsAbort(Error)) return;
     MessageBox(ErrorReportText(Error), title_, MB_ICONERROR);
 }
 
@@ -115,10 +116,13 @@ void TApplication::SettingsChanged(const std::string& NumericLocale) {
     SetFormatSettings(LocaleFormatSettings(NumericLocale));
     // Numbers are formatted as they are painted, so a repaint shows the new settings; texts already set, such
     // as the totals, keep theirs.
-    for (auto* window : QApplication::topLevelWidgets()) window->update();
+    for (auto* window : QApplication::topLevelWidgets())
+        window->update();
 }
 
-const std::string& TApplication::Title() const { return title_; }
+const std::string& TApplication::Title() const {
+    return title_;
+}
 
 int RunApplication(int& argc, char** argv, const std::function<int()>& StartUp) {
     std::unique_ptr<TApplication> application;

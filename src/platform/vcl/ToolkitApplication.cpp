@@ -19,11 +19,12 @@ void ToolkitApplication::SetMainForm(QWidget* Form) {
     Form->installEventFilter(this);
 }
 
-void ToolkitApplication::PostQuit() { postEvent(this, new QEvent(QuitMessage)); }
+void ToolkitApplication::PostQuit() {
+    postEvent(this, new QEvent(QuitMessage));
+}
 
 int ToolkitApplication::RunMessageLoop() {
-    if (terminated_)
-        return 0;
+    if (terminated_) return 0;
     // A loop of our own rather than exec(): QCoreApplication::exit would also make every later modal box return
     // at once, while a handler that is still running after the quit may need to show one.
     QEventLoop loop;
@@ -43,17 +44,14 @@ bool ToolkitApplication::notify(QObject* Receiver, QEvent* Event) {
 }
 
 bool ToolkitApplication::event(QEvent* Event) {
-    if (Event->type() != QuitMessage)
-        return QApplication::event(Event);
+    if (Event->type() != QuitMessage) return QApplication::event(Event);
     terminated_ = true;
-    if (messageLoop_)
-        messageLoop_->exit(0);
+    if (messageLoop_) messageLoop_->exit(0);
     return true;
 }
 
 bool ToolkitApplication::eventFilter(QObject* Watched, QEvent* Event) {
-    if (Watched != mainForm_ || Event->type() != QEvent::Close)
-        return false;
+    if (Watched != mainForm_ || Event->type() != QEvent::Close) return false;
     // Closing the main form asks the application to end; the form stays until the application destroys it.
     Event->ignore();
     PostQuit();
