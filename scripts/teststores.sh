@@ -13,12 +13,14 @@
 #   teststores.sh settings                prints the path of the stores.ini that reaches the four stores
 #
 # Stores: central, juazeiro, crato, saopedro. State (data, sockets, logs, stores.ini) lives in
-# $OSKAVET_STORES_DIR, /tmp/oskavet-stores by default.
+# $OSKAVET_STORES_DIR, /tmp/oskavet-stores by default. The stores listen on .2 to .5 of $OSKAVET_STORES_NET,
+# 127.0.0 by default: two checkouts can each run their own four stores with a folder and a net of their own.
 set -euo pipefail
 
 # Settings. The passwords are for these throw-away test servers only.
 STORES=(central juazeiro crato saopedro)
-declare -A ADDRESS=([central]=127.0.0.2 [juazeiro]=127.0.0.3 [crato]=127.0.0.4 [saopedro]=127.0.0.5)
+NET=${OSKAVET_STORES_NET:-127.0.0}
+declare -A ADDRESS=([central]=$NET.2 [juazeiro]=$NET.3 [crato]=$NET.4 [saopedro]=$NET.5)
 declare -A PASSWORD=([central]=central-secret [juazeiro]=juazeiro-secret [crato]=crato-secret
                      [saopedro]=saopedro-secret)
 declare -A SECTION=([central]=Central [juazeiro]=Juazeiro [crato]=Crato [saopedro]=SaoPedro)
@@ -120,9 +122,9 @@ write_init_sql() {
 CREATE DATABASE IF NOT EXISTS $DATABASE;
 CREATE TABLE IF NOT EXISTS $DATABASE.cadprod (codprod INT NOT NULL, descricao VARCHAR(80), und VARCHAR(5), punit DECIMAL(12,2), pcusto DECIMAL(12,2), qtestoque DECIMAL(12,3), excluido CHAR(1), INDEX (codprod), INDEX (descricao)) ENGINE=InnoDB DEFAULT CHARSET latin1;
 ALTER USER 'root'@'localhost' IDENTIFIED BY $password;
-CREATE USER IF NOT EXISTS 'root'@'127.0.0.%';
-ALTER USER 'root'@'127.0.0.%' IDENTIFIED BY $password;
-GRANT ALL PRIVILEGES ON *.* TO 'root'@'127.0.0.%' WITH GRANT OPTION;
+CREATE USER IF NOT EXISTS 'root'@'127.%';
+ALTER USER 'root'@'127.%' IDENTIFIED BY $password;
+GRANT ALL PRIVILEGES ON *.* TO 'root'@'127.%' WITH GRANT OPTION;
 EOF
 }
 

@@ -100,7 +100,8 @@ TEST_F(FaultTest, EveryStoreDownGivesThreeWarningsInOrderThenTheCentralError) {
     const auto failure = Failure();
     EXPECT_EQ(host.boxes, (std::vector<std::string>{"Não posso conectar em Juazeiro", "Não posso conectar em Crato",
                                                     "Não posso conectar em Juazeiro - São Pedro"}));
-    EXPECT_EQ(failure.rfind("Cannot connect to server on host '127.0.0.2':", 0), 0u) << failure;
+    const auto expected = "Cannot connect to server on host '" + stores.Setting(Store::Central).Server + "':";
+    EXPECT_EQ(failure.rfind(expected, 0), 0u) << failure;
     for (auto store : TestStores::All)
         stores.Start(store);
     host.boxes.clear();

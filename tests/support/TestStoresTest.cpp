@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <stdexcept>
 
 namespace {
@@ -15,8 +16,11 @@ protected:
 
 TEST_F(TestStoresTest, SettingsComeFromTheGeneratedFile) {
     EXPECT_EQ(stores_.Settings().Database, "oskavet");
-    EXPECT_EQ(stores_.Setting(Store::Central).Server, "127.0.0.2");
-    EXPECT_EQ(stores_.Setting(Store::SaoPedro).Server, "127.0.0.5");
+    // The addresses .2 to .5 of the stores' net, 127.0.0 unless OSKAVET_STORES_NET says otherwise.
+    const char* net = std::getenv("OSKAVET_STORES_NET");
+    const std::string prefix = net ? net : "127.0.0";
+    EXPECT_EQ(stores_.Setting(Store::Central).Server, prefix + ".2");
+    EXPECT_EQ(stores_.Setting(Store::SaoPedro).Server, prefix + ".5");
     EXPECT_NE(stores_.Setting(Store::Juazeiro).Password, stores_.Setting(Store::Crato).Password);
 }
 
