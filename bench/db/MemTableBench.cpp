@@ -57,7 +57,6 @@ void BM_AppendProducts(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
     for (auto _ : state) {
         TStockTables tables;
-        tables.memEstoque.OnCalcFields = [&](TDataSet& ds) { tables.memEstoqueCalcFields(ds); };
         tables.memEstoque.Open();
         for (int i = 0; i < rows; ++i)
             AppendProduct(tables, i);

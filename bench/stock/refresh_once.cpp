@@ -56,7 +56,6 @@ int main(int argc, char** argv) {
         SetFormatSettings({",", "."});
         TStores stores(LoadStoreSettings(argv[1]));
         TStockTables tables;
-        tables.memEstoque.OnCalcFields = [&](TDataSet& DataSet) { tables.memEstoqueCalcFields(DataSet); };
         TQuietHost host;
         for (int run = 1; run <= runs; ++run) {
             const auto start = std::chrono::steady_clock::now();

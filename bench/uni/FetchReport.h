@@ -3,6 +3,7 @@
 // What plain_fetch and uni_fetch share: the four statements of a stock refresh and the report of a run.
 
 #include "stores/StoreSettings.h"
+#include "stores/StoreStatements.h"
 
 #include <sys/resource.h>
 
@@ -18,13 +19,10 @@ struct TStoreStatement {
 };
 
 inline std::vector<TStoreStatement> StoreStatements(const TStoreSettings& Settings) {
-    const std::vector<std::string> products{"select codprod,descricao,und,punit,pcusto,qtestoque from cadprod",
-                                            "where excluido='N'", "", "order by descricao"};
-    const std::vector<std::string> branch{"select codprod,qtestoque from cadprod", "where excluido='N'"};
-    return {{"qryProdutos", Settings.Central, products},
-            {"qryJuazeiro", Settings.Juazeiro, branch},
-            {"qryCrato", Settings.Crato, branch},
-            {"qrySaoPedro", Settings.SaoPedro, branch}};
+    return {{"qryProdutos", Settings.Central, ProductStatement},
+            {"qryJuazeiro", Settings.Juazeiro, BranchStatement},
+            {"qryCrato", Settings.Crato, BranchStatement},
+            {"qrySaoPedro", Settings.SaoPedro, BranchStatement}};
 }
 
 inline std::string JoinLines(const std::vector<std::string>& Lines) {

@@ -6,6 +6,7 @@
 #include "platform/uni/UniConnection.h"
 #include "platform/uni/UniQuery.h"
 #include "stores/StoreSettings.h"
+#include "stores/StoreStatements.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,8 +23,7 @@ public:
         Central.Password = settings.Central.Password;
         Central.Database = settings.Database;
         qryProdutos.Connection = &Central;
-        qryProdutos.SQL = {"select codprod,descricao,und,punit,pcusto,qtestoque from cadprod", "where excluido='N'", "",
-                           "order by descricao"};
+        qryProdutos.SQL = ProductStatement;
     }
 
     TMySQLUniProvider MySQL;

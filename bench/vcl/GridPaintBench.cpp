@@ -30,7 +30,7 @@ struct TMillionRowGrid {
         data.memEstoque.First();
         dataSource.SetDataSet(&data.memEstoque);
         grid->SetDataSource(&dataSource);
-        grid->SetColumns(StockColumns());
+        grid->SetColumns(StockGridColumns());
         data.memEstoque.EnableControls();
         window.show();
         grid->setFocus();

@@ -1,6 +1,7 @@
 #include "stock/StockRefresh.h"
 
 #include "platform/sysutils/Exceptions.h"
+#include "platform/sysutils/MessageBoxFlags.h"
 #include "platform/sysutils/SysUtils.h"
 #include "platform/uni/UniQuery.h"
 
@@ -9,7 +10,7 @@
 namespace {
 
 constexpr const char* WarningCaption = "Atenção";
-constexpr int WarningFlags = 0x30; // an OK button with the exclamation-mark icon
+constexpr int WarningFlags = MB_OK | MB_ICONEXCLAMATION;
 constexpr const char* MoneyFormat = "##,##0.00";
 
 // A branch store: where its stock is read from and where it is kept during the run.

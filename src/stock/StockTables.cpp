@@ -39,7 +39,9 @@ TStockTables::TStockTables()
       memCratocodprod(memCrato.AddField<TIntegerField>("codprod")),
       memCratoestoque(memCrato.AddField<TIntegerField>("estoque")),
       memSaoPedrocodprod(memSaoPedro.AddField<TIntegerField>("codprod")),
-      memSaoPedroestoque(memSaoPedro.AddField<TIntegerField>("estoque")) {}
+      memSaoPedroestoque(memSaoPedro.AddField<TIntegerField>("estoque")) {
+    memEstoque.OnCalcFields = [this](TDataSet& DataSet) { memEstoqueCalcFields(DataSet); };
+}
 
 void TStockTables::memEstoqueCalcFields(TDataSet&) {
     // Signed 32-bit addition; a sum out of range has no defined result, so wrap instead of overflowing.

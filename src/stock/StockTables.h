@@ -6,7 +6,7 @@
 
 // The four in-memory stock tables: the consolidated table shown in the grid, one row per active product
 // of the central store, and the three branch tables that serve as lookup lists while it is built.
-// The owner binds memEstoqueCalcFields to memEstoque's OnCalcFields.
+// memEstoqueCalcFields is bound to memEstoque's OnCalcFields from the start, so that no owner can forget it.
 class TStockTables {
 public:
     TStockTables();

@@ -1,18 +1,8 @@
 #include "stores/Stores.h"
 
+#include "stores/StoreStatements.h"
+
 namespace {
-
-const std::vector<std::string> ProductStatement{
-    "select codprod,descricao,und,punit,pcusto,qtestoque from cadprod",
-    "where excluido='N'",
-    "",
-    "order by descricao",
-};
-
-const std::vector<std::string> BranchStatement{
-    "select codprod,qtestoque from cadprod",
-    "where excluido='N'",
-};
 
 void Configure(TUniConnection& Connection, const std::string& Database, const TStoreSetting& Setting) {
     Connection.ProviderName = "MySQL";

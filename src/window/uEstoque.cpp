@@ -1,6 +1,7 @@
 #include "window/uEstoque.h"
 
 #include "platform/vcl/Forms.h"
+#include "window/StockGridColumns.h"
 
 #include <QCloseEvent>
 #include <QTimer>
@@ -9,23 +10,6 @@
 TForm1* Form1 = nullptr;
 
 namespace {
-
-constexpr TColor LightOrange = 0xA6CAF0;
-
-const std::vector<TColumn> GridColumns{
-    {"codprod", "CÓDIGO", {}, {}},
-    {"descricao", "DESCRIÇÃO", 259, {}},
-    {"und", "UND", {}, {}},
-    {"custo", "CUSTO", {}, {}},
-    {"preco", "PREÇO", {}, {}},
-    {"qt", "ESTOQUE", {}, clYellow},
-    {"qt1", "CENTRAL", {}, {}},
-    {"qt2", "CRATO", {}, {}},
-    {"qt3", "JUAZEIRO", {}, {}},
-    {"qt4", "SÃO PEDRO", {}, {}},
-    {"vlEstPrecoVenda", "TOT.PREÇO VENDA", {}, clMoneyGreen},
-    {"vlEstPrecoCusuto", "TOT.PREÇO CUSTO", {}, LightOrange},
-};
 
 const QString FontName = QStringLiteral("Tahoma");
 constexpr int FontHeight = 11;
@@ -77,7 +61,7 @@ void TForm1::CreateControls() {
 
     DBGrid1 = new TDBGrid(this);
     DBGrid1->setFont(font());
-    DBGrid1->SetColumns(GridColumns);
+    DBGrid1->SetColumns(StockGridColumns());
 
     Panel1 = new TPanel(this);
     Panel1->setFixedHeight(41);
@@ -109,7 +93,6 @@ void TForm1::CreateLabels() {
 
 void TForm1::BindHandlers() {
     Button1->OnClick = [this](QObject* Sender) { Button1Click(Sender); };
-    memEstoque.OnCalcFields = [this](TDataSet& DataSet) { memEstoqueCalcFields(DataSet); };
     DataSource1.SetDataSet(&memEstoque);
     DBGrid1->SetDataSource(&DataSource1);
 }

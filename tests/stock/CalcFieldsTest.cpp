@@ -16,7 +16,6 @@ struct StockRow {
 class StockCalcTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        tables.memEstoque.OnCalcFields = [this](TDataSet& ds) { tables.memEstoqueCalcFields(ds); };
         tables.memEstoque.Open();
     }
 

@@ -42,7 +42,6 @@ protected:
     void SetUp() override {
         for (auto store : TestStores::All)
             stores.Load(store, {Product(1, 2, 10)});
-        tables.memEstoque.OnCalcFields = [this](TDataSet& ds) { tables.memEstoqueCalcFields(ds); };
     }
     void TearDown() override {
         for (auto store : TestStores::All)

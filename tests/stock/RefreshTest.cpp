@@ -1,5 +1,6 @@
 #include "common/SettingsScope.h"
 #include "platform/sysutils/Exceptions.h"
+#include "platform/sysutils/MessageBoxFlags.h"
 #include "platform/uni/UniErrors.h"
 #include "stock/StockRefresh.h"
 #include "stores/Stores.h"
@@ -70,7 +71,6 @@ protected:
     void SetUp() override {
         for (auto store : TestStores::All)
             stores.Load(store, {});
-        tables.memEstoque.OnCalcFields = [this](TDataSet& ds) { tables.memEstoqueCalcFields(ds); };
     }
 
     void Run() { RefreshStock(tables, shop.Queries(), host); }
@@ -154,7 +154,7 @@ TEST_P(BranchDownTest, IsReportedOnceAndItsColumnStaysEmpty) {
         stores.Load(store, {Stock(1, 1)});
     (shop.*GetParam().connection).Server = NowhereServer;
     Run();
-    EXPECT_EQ(host.boxes, (std::vector<RecordingHost::Box>{{GetParam().warning, "Atenção", 48}}));
+    EXPECT_EQ(host.boxes, (std::vector<RecordingHost::Box>{{GetParam().warning, "Atenção", MB_OK | MB_ICONEXCLAMATION}}));
     Shown expected{"1", "A", "01", "01", "01", "01", "3"};
     (GetParam().column == 2 ? expected.qt2 : GetParam().column == 3 ? expected.qt3 : expected.qt4) = "";
     EXPECT_EQ(Grid(), (std::vector<Shown>{expected}));

@@ -1,6 +1,7 @@
 #include "UniStoreTest.h"
 
 #include "platform/uni/UniErrors.h"
+#include "stores/StoreStatements.h"
 
 namespace {
 
@@ -18,12 +19,14 @@ protected:
         Exec("INSERT INTO " + products_ +
              " VALUES (1, 'Arroz', 'KG', 5.50, 4.10, 10, 'N'), (2, 'Feijão', 'KG', 8.90, 7.00, 2, 'N'),"
              " (3, 'Café', 'PC', 12.50, 9.90, 3.5, 'N'), (4, 'Excluído', 'UN', 1, 1, 1, 'S')");
-        Bind(qryProdutos, Central, ProductStatement(products_));
+        Bind(qryProdutos, Central, ProductStatementOn(products_));
     }
 
-    static std::vector<std::string> ProductStatement(const std::string& Table) {
-        return {"select codprod,descricao,und,punit,pcusto,qtestoque from " + Table, "where excluido='N'", "",
-                "order by descricao"};
+    // The program's product statement, on a table of the test's own.
+    static std::vector<std::string> ProductStatementOn(const std::string& Table) {
+        auto lines = ProductStatement;
+        lines.front().replace(lines.front().find("cadprod"), std::string_view("cadprod").size(), Table);
+        return lines;
     }
     void Exec(const std::string& Sql) const { stores_.Exec(Store::Central, Sql); }
     std::string Codprod() const { return qryProdutos.FieldByName("codprod")->AsString(); }
@@ -192,7 +195,7 @@ TEST_F(UniQueryTest, AStatementRejectedByOpenLeavesTheQueryClosedAndTheConnectio
     EXPECT_FALSE(qryProdutos.Active());
     EXPECT_EQ(qryProdutos.RecordCount(), 0);
     EXPECT_TRUE(Central.Connected());
-    Bind(qryProdutos, Central, ProductStatement(products_));
+    Bind(qryProdutos, Central, ProductStatementOn(products_));
     qryProdutos.Open();
     EXPECT_EQ(qryProdutos.RecordCount(), 3);
 }

@@ -36,7 +36,7 @@ protected:
         layout->addWidget(button);
         dataSource.SetDataSet(&data.memEstoque);
         grid->SetDataSource(&dataSource);
-        grid->SetColumns(StockColumns());
+        grid->SetColumns(StockGridColumns());
         window.show();
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));

@@ -1,27 +1,9 @@
 #pragma once
 
-#include "platform/vcl/Column.h"
 #include "stock/StockTables.h"
+#include "window/StockGridColumns.h"
 
 #include <vector>
-
-// The grid's twelve columns over the consolidated stock table, as the main window lays them out.
-inline std::vector<TColumn> StockColumns() {
-    return {
-        {"codprod", "CÓDIGO", {}, {}},
-        {"descricao", "DESCRIÇÃO", 259, {}},
-        {"und", "UND", {}, {}},
-        {"custo", "CUSTO", {}, {}},
-        {"preco", "PREÇO", {}, {}},
-        {"qt", "ESTOQUE", {}, clYellow},
-        {"qt1", "CENTRAL", {}, {}},
-        {"qt2", "CRATO", {}, {}},
-        {"qt3", "JUAZEIRO", {}, {}},
-        {"qt4", "SÃO PEDRO", {}, {}},
-        {"vlEstPrecoVenda", "TOT.PREÇO VENDA", {}, clMoneyGreen},
-        {"vlEstPrecoCusuto", "TOT.PREÇO CUSTO", {}, 0xA6CAF0},
-    };
-}
 
 struct TProduct {
     int Code;
@@ -35,13 +17,9 @@ struct TProduct {
     int SaoPedro;
 };
 
-// The stock tables with the calculated fields bound, as the window binds them.
+// The stock tables, filled by hand.
 class TStockData {
 public:
-    TStockData() {
-        tables.memEstoque.OnCalcFields = [this](TDataSet& DataSet) { tables.memEstoqueCalcFields(DataSet); };
-    }
-
     void Add(const TProduct& Product) {
         tables.memEstoque.Append();
         tables.memEstoquecodprod->SetAsInteger(Product.Code);

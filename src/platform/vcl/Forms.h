@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/sysutils/MessageBoxFlags.h"
+
 #include <QWidget>
 
 #include <exception>
@@ -12,12 +14,6 @@
 class LocaleWatcher;
 class QDBusConnection;
 class ToolkitApplication;
-
-// Flags of MessageBox.
-constexpr int MB_OK = 0x0;
-constexpr int MB_ICONERROR = 0x10;
-constexpr int MB_ICONEXCLAMATION = 0x30;
-constexpr int IDOK = 1;
 
 // The application object: owns the toolkit's application, creates the main window, runs the message loop,
 // processes pending messages on request and reports every failure that escapes an event handler.

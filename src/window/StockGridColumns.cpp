@@ -1,0 +1,25 @@
+#include "window/StockGridColumns.h"
+
+namespace {
+
+constexpr TColor LightOrange = 0xA6CAF0;
+
+} // namespace
+
+const std::vector<TColumn>& StockGridColumns() {
+    static const std::vector<TColumn> columns{
+        {"codprod", "CÓDIGO", {}, {}},
+        {"descricao", "DESCRIÇÃO", 259, {}},
+        {"und", "UND", {}, {}},
+        {"custo", "CUSTO", {}, {}},
+        {"preco", "PREÇO", {}, {}},
+        {"qt", "ESTOQUE", {}, clYellow},
+        {"qt1", "CENTRAL", {}, {}},
+        {"qt2", "CRATO", {}, {}},
+        {"qt3", "JUAZEIRO", {}, {}},
+        {"qt4", "SÃO PEDRO", {}, {}},
+        {"vlEstPrecoVenda", "TOT.PREÇO VENDA", {}, clMoneyGreen},
+        {"vlEstPrecoCusuto", "TOT.PREÇO CUSTO", {}, LightOrange},
+    };
+    return columns;
+}
