@@ -161,6 +161,8 @@ void RefreshStock(TStockTables& Tables, const TStockQueries& Queries, TStockRefr
     for (auto* table : {&Tables.memEstoque, &Tables.memJuazeiro, &Tables.memCrato, &Tables.memSaoPedro})
         table->EmptyDataSet();
 
+    // The branches are opened in one order and copied in another. Both are the design's own orders (the boxes
+    // of failed branches come Juazeiro, Crato, São Pedro), not a slip to make consistent.
     for (const auto* branch : {&juazeiro, &crato, &saoPedro})
         OpenBranch(*branch, Host);
     for (const auto* branch : {&juazeiro, &saoPedro, &crato})
