@@ -5,6 +5,9 @@
 # shellcheck disable=SC2034 # used by the scripts that source this one
 build_packages=(build-essential cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev libmariadb-dev libinih-dev
   qt6-base-dev mariadb-server mariadb-client locales)
+# What checks the code: its formatting and clang-tidy's checks.
+# shellcheck disable=SC2034 # used by the scripts that source this one
+check_packages=(clang-format clang-tidy)
 
 as_root() {
   if [[ $(id -u) == 0 ]]; then
@@ -61,6 +64,23 @@ build_project() {
 run_tests() {
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     xvfb-run -a ctest --test-dir "$(project_dir)/$1" --output-on-failure -j4
+}
+
+# Every C++ file of the tree must be formatted as .clang-format says.
+check_format() {
+  local top
+  top=$(project_dir)
+  git -C "$top" ls-files -z '*.cpp' '*.h' | (cd "$top" && xargs -0 clang-format --dry-run --Werror)
+}
+
+# clang-tidy's checks of .clang-tidy on every source file of src, with the compile commands of a build.
+check_tidy() {
+  local top
+  top=$(project_dir)
+  run-clang-tidy -quiet -j 2 -p "$top/$1" "$top/src/.*\.cpp\$" >"$top/$1/clang-tidy.log" 2>&1 || {
+    grep -E 'warning:|error:' "$top/$1/clang-tidy.log" >&2
+    return 1
+  }
 }
 
 # Builds the fuzz targets with clang in build-fuzz/ and runs each for a short while from its seeds.

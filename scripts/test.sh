@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# Prepares this machine (Debian 12), builds the project in build/ and runs every test against the four test stores,
+# Prepares this machine (Debian 12), checks the formatting, builds the project in build/, runs clang-tidy's checks
+# on src and every test against the four test stores,
 # then again in a sanitized build in build-asan/, then the fuzz targets for a short while each in build-fuzz/.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=scripts/common.sh
 source "$here/common.sh"
 
-install_packages "${build_packages[@]}" xvfb xauth fonts-dejavu-core clang libclang-rt-14-dev
+install_packages "${build_packages[@]}" "${check_packages[@]}" xvfb xauth fonts-dejavu-core clang libclang-rt-14-dev
 generate_locales
 bash "$here/teststores.sh" start
+check_format
 build_project
+check_tidy build
 run_tests build
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer. Both runs use the four stores, so
 # they run one after the other.

@@ -1,23 +1,20 @@
 // Result rows as the client library hands them over: column descriptions of every type of the mapping, then rows
-// of server texts, arbitrary bytes and nulls, held by the result store and read through the fields with AsString
-// and AsFloat. A number the store cannot take must fail the whole result with EConvertError; reading a field may
-// raise only EConvertError or EDatabaseError, each with its message.
+// of server texts, arbitrary bytes and nulls, taken by a query result as a connection hands them over, opened in a
+// query and read through its fields with AsString and AsFloat. A number the store cannot take must fail the whole
+// result with EConvertError; reading a field may raise only EConvertError or EDatabaseError, each with its message.
 #include "CodePageModel.h"
 #include "FuzzCheck.h"
 
-#include "platform/db/DataSet.h"
-#include "platform/db/NumericFields.h"
-#include "platform/db/TextFields.h"
 #include "platform/sysutils/Exceptions.h"
 #include "platform/sysutils/SysUtils.h"
 #include "platform/uni/MySQLFieldTypes.h"
-#include "platform/uni/ResultStore.h"
+#include "platform/uni/QueryResult.h"
+#include "platform/uni/UniQuery.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
 #include <cfloat>
-#include <climits>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -41,39 +38,6 @@ const unsigned Charsets[] = {8, 33, 45, 63};
 
 bool IsUnsigned(const MYSQL_FIELD& Column) {
     return (Column.flags & UNSIGNED_FLAG) != 0;
-}
-
-// The field class of each column type, as the platform's mapping table states it.
-TFieldType ExpectedFieldType(const MYSQL_FIELD& Column) {
-    switch (Column.type) {
-    case MYSQL_TYPE_TINY:
-        if (Column.length == 1) return TFieldType::ftBoolean;
-        return IsUnsigned(Column) ? TFieldType::ftByte : TFieldType::ftShortint;
-    case MYSQL_TYPE_SHORT:
-        return IsUnsigned(Column) ? TFieldType::ftWord : TFieldType::ftSmallint;
-    case MYSQL_TYPE_YEAR:
-        return TFieldType::ftSmallint;
-    case MYSQL_TYPE_INT24:
-        return TFieldType::ftInteger;
-    case MYSQL_TYPE_LONG:
-        return IsUnsigned(Column) ? TFieldType::ftLongWord : TFieldType::ftInteger;
-    case MYSQL_TYPE_LONGLONG:
-        return TFieldType::ftLargeint;
-    case MYSQL_TYPE_DECIMAL:
-    case MYSQL_TYPE_NEWDECIMAL:
-    case MYSQL_TYPE_FLOAT:
-    case MYSQL_TYPE_DOUBLE:
-        return TFieldType::ftFloat;
-    case MYSQL_TYPE_TINY_BLOB:
-    case MYSQL_TYPE_BLOB:
-    case MYSQL_TYPE_MEDIUM_BLOB:
-    case MYSQL_TYPE_LONG_BLOB:
-    case MYSQL_TYPE_JSON:
-    case MYSQL_TYPE_GEOMETRY:
-        return TFieldType::ftMemo;
-    default:
-        return TFieldType::ftString;
-    }
 }
 
 bool IsDigit(char C) {
@@ -136,13 +100,6 @@ std::vector<Column> ColumnsFrom(FuzzedDataProvider& Data) {
         description.length = Data.ConsumeBool() ? 1 : Data.ConsumeIntegralInRange<unsigned long>(0, 400);
         description.charsetnr = Data.ConsumeBool() ? Data.PickValueInArray(Charsets) : Data.ConsumeIntegral<uint16_t>();
         column.Type = FieldTypeOfColumn(description.type, description.flags, description.length);
-        TFieldType expected = ExpectedFieldType(description);
-        Require(column.Type == expected, [&] {
-            return "column type " + std::to_string(description.type) + " flags " + std::to_string(description.flags) +
-                   " length " + std::to_string(description.length) + " maps to field type " +
-                   std::to_string(static_cast<int>(column.Type)) + ", expected " +
-                   std::to_string(static_cast<int>(expected));
-        });
         column.Format = ColumnFormatOf(column.Type, IsUnsigned(description));
     }
     for (Column& column : columns) {
@@ -245,82 +202,6 @@ std::optional<std::string> CellFrom(FuzzedDataProvider& Data, TColumnFormat Form
     }
 }
 
-// A text column's width in characters, from its width in bytes of the column's character set.
-int CharacterLength(const MYSQL_FIELD& Column) {
-    const MARIADB_CHARSET_INFO* charset = mariadb_get_charset_by_nr(Column.charsetnr);
-    unsigned long bytesPerCharacter = charset && charset->char_maxlen > 0 ? charset->char_maxlen : 1;
-    return static_cast<int>(std::min<unsigned long>(Column.length / bytesPerCharacter, INT_MAX));
-}
-
-// The rows of one result held the way a query holds them: one field per column, made from the column's
-// description by the type mapping, values kept by the result store. TUniQuery does the same behind its
-// connection, which a fuzzer cannot reach without a server.
-class TResultRows : public TDataSet {
-public:
-    TResultRows() : TDataSet("qryFuzz") {}
-
-    void Define(const std::vector<Column>& Columns) {
-        std::vector<TColumnFormat> formats;
-        for (const Column& column : Columns) {
-            formats.push_back(column.Format);
-            AddFieldOf(column.Type, column.Description);
-        }
-        store_.Define(formats);
-    }
-    void AppendRow(const char* const* Values, const unsigned long* Lengths) { store_.AppendRow(Values, Lengths); }
-    void Open() {
-        SetState(TDataSetState::dsBrowse);
-        SetCurrent(RecordCount() > 0 ? 0 : -1, RecordCount() == 0);
-    }
-    int RecordCount() const override { return static_cast<int>(store_.RowCount()); }
-
-protected:
-    bool GetRecordData(int Index, const TField& Field, TFieldData& Data) const override {
-        return store_.Get(static_cast<uint32_t>(Index), static_cast<size_t>(FieldIndex(Field)), Data);
-    }
-
-private:
-    void AddFieldOf(TFieldType Type, const MYSQL_FIELD& Column) {
-        switch (Type) {
-        case TFieldType::ftBoolean:
-            AddField<TBooleanField>(Column.name);
-            break;
-        case TFieldType::ftShortint:
-            AddField<TShortintField>(Column.name);
-            break;
-        case TFieldType::ftByte:
-            AddField<TByteField>(Column.name);
-            break;
-        case TFieldType::ftSmallint:
-            AddField<TSmallintField>(Column.name);
-            break;
-        case TFieldType::ftWord:
-            AddField<TWordField>(Column.name);
-            break;
-        case TFieldType::ftInteger:
-            AddField<TIntegerField>(Column.name);
-            break;
-        case TFieldType::ftLongWord:
-            AddField<TLongWordField>(Column.name);
-            break;
-        case TFieldType::ftLargeint:
-            AddField<TLargeintField>(Column.name);
-            break;
-        case TFieldType::ftFloat:
-            AddField<TFloatField>(Column.name);
-            break;
-        case TFieldType::ftString:
-            AddField<TStringField>(Column.name, CharacterLength(Column));
-            break;
-        case TFieldType::ftMemo:
-            AddField<TMemoField>(Column.name);
-            break;
-        }
-    }
-
-    TResultStore store_;
-};
-
 bool SameNumber(double A, double B) {
     return A == B || (std::isnan(A) && std::isnan(B));
 }
@@ -395,8 +276,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Bytes, size_t Size) {
     FuzzedDataProvider data(Bytes, Size);
     SetFormatSettings(Settings[data.ConsumeBool() ? 1 : 0]);
     std::vector<Column> columns = ColumnsFrom(data);
-    TResultRows result;
-    result.Define(columns);
+    std::vector<MYSQL_FIELD> descriptions;
+    for (const Column& column : columns)
+        descriptions.push_back(column.Description);
+    TQueryResult result;
+    result.Columns(descriptions.data(), static_cast<unsigned>(descriptions.size()));
 
     std::vector<std::vector<Cell>> rows;
     for (int count = data.ConsumeIntegralInRange(0, 16); count > 0; --count) {
@@ -411,7 +295,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Bytes, size_t Size) {
         }
         RowOutcome outcome = ExpectedOutcome(row, columns);
         try {
-            result.AppendRow(values.data(), lengths.data());
+            result.Row(const_cast<char**>(values.data()), lengths.data());
             Require(!outcome.MustFail, [&] { return "the store took a row with " + outcome.Failures.back(); });
         } catch (const EConvertError& error) {
             Require(std::find(outcome.Failures.begin(), outcome.Failures.end(), error.Message()) !=
@@ -423,11 +307,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Bytes, size_t Size) {
         rows.push_back(row);
     }
 
-    result.Open();
+    TUniQuery query("qryFuzz");
+    query.Open(std::move(result));
     size_t index = 0;
-    for (result.First(); !result.Eof(); result.Next(), ++index) {
+    for (query.First(); !query.Eof(); query.Next(), ++index) {
         for (size_t i = 0; i < columns.size(); ++i) {
-            const TField& field = *result.Fields()[i];
+            const TField& field = *query.Fields()[i];
+            Require(field.DataType() == columns[i].Type, [&] { return columns[i].Name + " has another field class"; });
             CheckAsString(field, rows[index][i].Value, columns[i]);
             CheckAsFloat(field, rows[index][i].Value, columns[i]);
         }

@@ -15,9 +15,7 @@ struct StockRow {
 
 class StockCalcTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        tables.memEstoque.Open();
-    }
+    void SetUp() override { tables.memEstoque.Open(); }
 
     void Add(const StockRow& row) {
         tables.memEstoque.Append();

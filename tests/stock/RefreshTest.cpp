@@ -154,7 +154,8 @@ TEST_P(BranchDownTest, IsReportedOnceAndItsColumnStaysEmpty) {
         stores.Load(store, {Stock(1, 1)});
     (shop.*GetParam().connection).Server = NowhereServer;
     Run();
-    EXPECT_EQ(host.boxes, (std::vector<RecordingHost::Box>{{GetParam().warning, "Atenção", MB_OK | MB_ICONEXCLAMATION}}));
+    EXPECT_EQ(host.boxes,
+              (std::vector<RecordingHost::Box>{{GetParam().warning, "Atenção", MB_OK | MB_ICONEXCLAMATION}}));
     Shown expected{"1", "A", "01", "01", "01", "01", "3"};
     (GetParam().column == 2 ? expected.qt2 : GetParam().column == 3 ? expected.qt3 : expected.qt4) = "";
     EXPECT_EQ(Grid(), (std::vector<Shown>{expected}));

@@ -1,4 +1,6 @@
 #include "stores/StoreSettings.h"
+#include "common/EnvironmentScope.h"
+#include "common/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -41,22 +43,6 @@ std::string CrLf(std::string Text) {
         Text.insert(at, "\r");
     return Text;
 }
-
-class TTempDir {
-public:
-    TTempDir() {
-        std::string pattern = (fs::temp_directory_path() / "oskavet-settings-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    TTempDir(const TTempDir&) = delete;
-    TTempDir& operator=(const TTempDir&) = delete;
-    ~TTempDir() { fs::remove_all(path_); }
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 fs::path WriteFile(const fs::path& FileName, const std::string& Content, mode_t Mode = 0600) {
     fs::create_directories(FileName.parent_path());
@@ -278,37 +264,19 @@ TEST(StoreSettingsFile, SymlinkToAGoodFileIsFollowed) {
 class StoreSettingsSearch : public testing::Test {
 protected:
     void SetUp() override {
-        savedConfigHome_ = Saved("XDG_CONFIG_HOME");
-        savedHome_ = Saved("HOME");
         ::setenv("HOME", (dir_.Path() / "home").c_str(), 1);
         ::unsetenv("XDG_CONFIG_HOME");
     }
-    void TearDown() override {
-        Restore("XDG_CONFIG_HOME", savedConfigHome_);
-        Restore("HOME", savedHome_);
-    }
 
-    static std::optional<std::string> Saved(const char* Name) {
-        const char* value = std::getenv(Name);
-        return value ? std::optional<std::string>(value) : std::nullopt;
-    }
-    static void Restore(const char* Name, const std::optional<std::string>& Value) {
-        if (Value)
-            ::setenv(Name, Value->c_str(), 1);
-        else
-            ::unsetenv(Name);
-    }
     static bool SystemFileExists() { return fs::exists("/etc/oskavet/stores.ini"); }
 
     fs::path HomeFile() const { return dir_.Path() / "home" / ".config" / "oskavet" / "stores.ini"; }
     fs::path ConfigHomeFile() const { return dir_.Path() / "config" / "oskavet" / "stores.ini"; }
     void SetConfigHome() const { ::setenv("XDG_CONFIG_HOME", (dir_.Path() / "config").c_str(), 1); }
 
+    TEnvironmentScope configHome_{"XDG_CONFIG_HOME"};
+    TEnvironmentScope home_{"HOME"};
     TTempDir dir_;
-
-private:
-    std::optional<std::string> savedConfigHome_;
-    std::optional<std::string> savedHome_;
 };
 
 TEST_F(StoreSettingsSearch, ConfigHomeComesFirst) {

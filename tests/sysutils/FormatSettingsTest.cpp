@@ -1,9 +1,13 @@
 #include "Separators.h"
+#include "common/EnvironmentScope.h"
+#include "common/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -48,27 +52,14 @@ TEST(LocaleFormatSettings, LeavesTheProcessLocaleAlone) {
 class EnvironmentLocaleTest : public testing::Test {
 protected:
     void SetUp() override {
-        for (const char* name : Names)
-            saved_.push_back(Read(name));
-        for (const char* name : Names)
+        for (const char* name : {"LC_ALL", "LC_NUMERIC", "LANG"})
             unsetenv(name);
-    }
-    void TearDown() override {
-        for (size_t i = 0; i < std::size(Names); ++i) {
-            if (saved_[i])
-                setenv(Names[i], saved_[i]->c_str(), 1);
-            else
-                unsetenv(Names[i]);
-        }
     }
 
 private:
-    static constexpr const char* Names[] = {"LC_ALL", "LC_NUMERIC", "LANG"};
-    static std::optional<std::string> Read(const char* Name) {
-        const char* value = std::getenv(Name);
-        return value ? std::optional<std::string>(value) : std::nullopt;
-    }
-    std::vector<std::optional<std::string>> saved_;
+    TEnvironmentScope all_{"LC_ALL"};
+    TEnvironmentScope numeric_{"LC_NUMERIC"};
+    TEnvironmentScope lang_{"LANG"};
 };
 
 TEST_F(EnvironmentLocaleTest, EmptyNameReadsLang) {
@@ -90,6 +81,33 @@ TEST_F(EnvironmentLocaleTest, AllCategoriesOverrideNumeric) {
 
 TEST_F(EnvironmentLocaleTest, NoVariablesGiveCLocale) {
     EXPECT_EQ(LocaleFormatSettings(), (TFormatSettings{".", ""}));
+}
+
+// A Latin-1 locale built for the test with localedef under a folder of its own, which LOCPATH names: a decimal
+// comma and the no-break space (0xA0 in Latin-1) between thousands.
+class Latin1LocaleTest : public testing::Test {
+protected:
+    void SetUp() override {
+        const auto source = folder_.Path() / "nbsp";
+        std::ofstream(source) << "LC_CTYPE\ncopy \"pt_BR\"\nEND LC_CTYPE\n"
+                                 "LC_NUMERIC\ndecimal_point \",\"\nthousands_sep \"<U00A0>\"\ngrouping 3;3\n"
+                                 "END LC_NUMERIC\n";
+        // The categories the source leaves out only draw warnings; -c writes the locale all the same.
+        const auto locale = folder_.Path() / "xx_XX.ISO-8859-1";
+        const std::string command =
+            "localedef -c -i " + source.string() + " -f ISO-8859-1 " + locale.string() + " >/dev/null 2>&1";
+        [[maybe_unused]] const int status = std::system(command.c_str());
+        ASSERT_TRUE(std::filesystem::exists(locale / "LC_NUMERIC")) << command;
+        ::setenv("LOCPATH", folder_.Path().c_str(), 1);
+    }
+
+private:
+    TTempDir folder_;
+    TEnvironmentScope locPath_{"LOCPATH"};
+};
+
+TEST_F(Latin1LocaleTest, TheNoBreakSpaceComesAsUtf8) {
+    EXPECT_EQ(LocaleFormatSettings("xx_XX.ISO-8859-1"), (TFormatSettings{",", "\u00A0"}));
 }
 
 // Replaces the process-wide settings for one test and puts the previous ones back.

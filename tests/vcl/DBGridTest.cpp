@@ -1,6 +1,7 @@
 #include "platform/vcl/DBGrid.h"
 #include "platform/vcl/DBGridModel.h"
 
+#include "BoxAnswerer.h"
 #include "ModelTesterScope.h"
 #include "StockGridData.h"
 #include "common/SettingsScope.h"
@@ -403,11 +404,9 @@ TEST_F(DBGridTest, ARightAlignedNumberWiderThanItsCellLosesItsLeadingDigits) {
     EXPECT_EQ(shown, expected);
 }
 
-enum class Answer { Ok, Cancel, Close };
-
 struct DeleteCase {
     const char* Name;
-    Answer Given;
+    QMessageBox::StandardButton Given; // NoButton: the box is closed
     std::vector<int> Left;
     int Current;
 };
@@ -418,33 +417,7 @@ void PrintTo(const DeleteCase& Case, std::ostream* Out) {
 
 class DBGridDeleteTest : public DBGridTest, public ::testing::WithParamInterface<DeleteCase> {
 protected:
-    // Answers the confirmation once it is on the screen, after it has placed itself.
-    void AnswerLater(Answer Given) {
-        QTimer::singleShot(0, [this, Given] { QTimer::singleShot(0, [this, Given] { AnswerNow(Given); }); });
-    }
-
-    void AnswerNow(Answer Given) {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
-        asked = true;
-        title = box->windowTitle();
-        text = box->text();
-        icon = box->icon();
-        defaultOk = box->defaultButton() == box->button(QMessageBox::Ok);
-        hasCancel = box->button(QMessageBox::Cancel) != nullptr;
-        centre = box->frameGeometry().center();
-        if (Given == Answer::Ok) box->button(QMessageBox::Ok)->click();
-        if (Given == Answer::Cancel) box->button(QMessageBox::Cancel)->click();
-        if (Given == Answer::Close) box->close();
-    }
-
-    bool asked = false;
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    bool defaultOk = false;
-    bool hasCancel = false;
-    QPoint centre;
+    BoxAnswerer answerer;
 };
 
 TEST_P(DBGridDeleteTest, CtrlDeleteAsksAndDeletesOnlyOnOk) {
@@ -452,17 +425,18 @@ TEST_P(DBGridDeleteTest, CtrlDeleteAsksAndDeletesOnlyOnOk) {
     data.memEstoque.Open();
     data.AddNumbered(3);
     data.memEstoque.SetRecNo(2);
-    AnswerLater(c.Given);
+    answerer.AnswerNextWith(c.Given);
     Key(Qt::Key_Delete, Qt::ControlModifier);
 
-    ASSERT_TRUE(asked);
-    EXPECT_EQ(title, "Confirm");
-    EXPECT_EQ(text, "Delete record?");
-    EXPECT_EQ(icon, QMessageBox::Information);
-    EXPECT_TRUE(defaultOk);
-    EXPECT_TRUE(hasCancel);
+    ASSERT_EQ(answerer.Boxes().size(), 1u);
+    const ShownBox& box = answerer.Boxes().front();
+    EXPECT_EQ(box.Caption, "Confirm");
+    EXPECT_EQ(box.Text, "Delete record?");
+    EXPECT_EQ(box.Icon, QMessageBox::Information);
+    EXPECT_EQ(box.Default, QMessageBox::Ok);
+    EXPECT_TRUE(box.Buttons.testFlag(QMessageBox::Cancel));
     const QPoint screenCentre = grid->screen()->availableGeometry().center();
-    EXPECT_LE((centre - screenCentre).manhattanLength(), 2);
+    EXPECT_LE((box.Centre - screenCentre).manhattanLength(), 2);
 
     EXPECT_EQ(Codes(), c.Left);
     EXPECT_EQ(data.memEstoque.RecordCount(), static_cast<int>(c.Left.size()));
@@ -471,37 +445,27 @@ TEST_P(DBGridDeleteTest, CtrlDeleteAsksAndDeletesOnlyOnOk) {
 }
 
 const DeleteCase deleteCases[] = {
-    {"OkDeletesTheRowAndTheNextBecomesCurrent", Answer::Ok, {1, 3}, 3},
-    {"CancelKeepsTheRow", Answer::Cancel, {1, 2, 3}, 2},
-    {"ClosingTheBoxKeepsTheRow", Answer::Close, {1, 2, 3}, 2},
+    {"OkDeletesTheRowAndTheNextBecomesCurrent", QMessageBox::Ok, {1, 3}, 3},
+    {"CancelKeepsTheRow", QMessageBox::Cancel, {1, 2, 3}, 2},
+    {"ClosingTheBoxKeepsTheRow", QMessageBox::NoButton, {1, 2, 3}, 2},
 };
 
 INSTANTIATE_TEST_SUITE_P(DBGrid, DBGridDeleteTest, ::testing::ValuesIn(deleteCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(DBGridDeleteTest, CtrlDeleteOnAClosedOrEmptyTableAsksNothing) {
-    QTimer watch;
-    watch.setInterval(0);
-    QObject::connect(&watch, &QTimer::timeout, [this] { AnswerNow(Answer::Cancel); });
-    watch.start();
     Key(Qt::Key_Delete, Qt::ControlModifier);
     data.memEstoque.Open();
     Key(Qt::Key_Delete, Qt::ControlModifier);
-    watch.stop();
-    EXPECT_FALSE(asked);
+    EXPECT_TRUE(answerer.Boxes().empty());
     EXPECT_EQ(data.memEstoque.RecordCount(), 0);
 }
 
 TEST_F(DBGridDeleteTest, DeleteWithoutCtrlDoesNothing) {
     data.memEstoque.Open();
     data.AddNumbered(2);
-    QTimer watch;
-    watch.setInterval(0);
-    QObject::connect(&watch, &QTimer::timeout, [this] { AnswerNow(Answer::Ok); });
-    watch.start();
     Key(Qt::Key_Delete);
-    watch.stop();
-    EXPECT_FALSE(asked);
+    EXPECT_TRUE(answerer.Boxes().empty());
     EXPECT_EQ(data.memEstoque.RecordCount(), 2);
 }
 

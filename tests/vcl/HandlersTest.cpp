@@ -105,10 +105,3 @@ TEST_F(NoApplicationTest, AHandlerThatSucceedsJustRuns) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    TApplication application(argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -1,5 +1,7 @@
 #include "BoxAnswerer.h"
+#include "common/EnvironmentScope.h"
 #include "common/SettingsScope.h"
+#include "common/TempDir.h"
 #include "platform/vcl/Forms.h"
 #include "support/TestStores.h"
 #include "window/uEstoque.h"
@@ -7,8 +9,12 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -20,6 +26,14 @@ TTestProduct Product(int code, const char* description, double stock, double pri
 
 TTestProduct Stock(int code, double stock) {
     return {code, "X", "UN", 1, 1, stock, "N"};
+}
+
+// Products 1..Count, one unit of each at the central store at 2,00 and a cost of 1,00.
+std::vector<TTestProduct> Products(int Count) {
+    std::vector<TTestProduct> products;
+    for (int code = 1; code <= Count; ++code)
+        products.push_back(Product(code, "P", 1, 2, 1));
+    return products;
 }
 
 class WindowTest : public ::testing::Test {
@@ -48,7 +62,8 @@ protected:
 
 TEST_F(WindowTest, IsLaidOutAsDesigned) {
     form.resize(770, 420);
-    QTest::qWait(20);
+    // The layout follows a resize of the window once its request is handled.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return form.Gauge1->geometry() == QRect(0, 420 - 21, 770, 21); }));
     EXPECT_EQ(form.windowTitle(), "Oskavet");
     EXPECT_EQ(form.Panel1->geometry(), QRect(0, 0, 770, 41));
     EXPECT_EQ(form.Gauge1->geometry(), QRect(0, 420 - 21, 770, 21));
@@ -69,8 +84,7 @@ TEST_F(WindowTest, IsLaidOutAsDesigned) {
 
 TEST_F(WindowTest, StartsWithTheFocusInTheGridAndTabGoesToTheButton) {
     form.activateWindow();
-    QTest::qWait(20);
-    EXPECT_TRUE(form.DBGrid1->hasFocus());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return form.DBGrid1->hasFocus(); }));
     QTest::keyClick(form.DBGrid1, Qt::Key_Tab);
     EXPECT_TRUE(form.Button1->hasFocus());
     QTest::keyClick(form.Button1, Qt::Key_Tab);
@@ -100,7 +114,7 @@ TEST_F(WindowTest, ARefreshFillsTheGridTheTotalsAndTheGauge) {
     EXPECT_EQ(form.Gauge1->MaxValue(), 2);
     EXPECT_EQ(form.Gauge1->Progress(), 2);
     EXPECT_EQ(form.memEstoque.RecNo(), 1);
-    EXPECT_TRUE(answerer.boxes.empty());
+    EXPECT_TRUE(answerer.Boxes().empty());
 }
 
 TEST_F(WindowTest, ANewDecimalSeparatorReachesTheGridButNotTheTotals) {
@@ -120,10 +134,10 @@ TEST_F(WindowTest, ABranchDownIsReportedInAWarningBoxAndTheRefreshGoesOn) {
     stores.Load(Store::Crato, {Stock(1, 5)});
     form.Crato.Server = "127.0.0.6";
     Refresh();
-    ASSERT_EQ(answerer.boxes.size(), 1u);
-    EXPECT_EQ(answerer.boxes[0].title, "Atenção");
-    EXPECT_EQ(answerer.boxes[0].text, "Não posso conectar em Crato");
-    EXPECT_EQ(answerer.boxes[0].icon, QMessageBox::Warning);
+    ASSERT_EQ(answerer.Boxes().size(), 1u);
+    EXPECT_EQ(answerer.Boxes()[0].Caption, "Atenção");
+    EXPECT_EQ(answerer.Boxes()[0].Text, "Não posso conectar em Crato");
+    EXPECT_EQ(answerer.Boxes()[0].Icon, QMessageBox::Warning);
     EXPECT_EQ(Cell(0, 7), "");
     EXPECT_EQ(Cell(0, 5), "1");
 }
@@ -147,33 +161,15 @@ TEST_F(WindowTest, AClickDuringARefreshStartsNoSecondRun) {
     EXPECT_EQ(form.memEstoque.RecordCount(), 500);
 }
 
-TEST_F(WindowTest, ClosingDuringARefreshLetsItFinishFirst) {
-    std::vector<TTestProduct> products;
-    for (int i = 1; i <= 300; ++i)
-        products.push_back(Product(i, "P", 1, 2, 1));
-    stores.Load(Store::Central, products);
-    bool visibleAfterClose = false;
-    QTimer::singleShot(0, &form, [&] {
-        form.close();
-        visibleAfterClose = form.isVisible();
-    });
-    Refresh();
-    EXPECT_TRUE(visibleAfterClose) << "the window stays while the refresh runs";
-    EXPECT_EQ(form.Gauge1->Progress(), 300);
-    EXPECT_EQ(form.Label4->Caption(), "600,00");
-    QTest::qWait(50);
-    EXPECT_FALSE(form.isVisible()) << "then the close takes effect";
-}
-
 TEST_F(WindowTest, CtrlDeleteRemovesARowButLeavesTheTotals) {
     stores.Load(Store::Central, {Product(1, "A", 1, 10, 5), Product(2, "B", 1, 10, 5)});
     Refresh();
     form.DBGrid1->setFocus();
-    answerer.PressNext("OK");
+    answerer.AnswerNextWith(QMessageBox::Ok);
     QTest::keyClick(form.DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
-    ASSERT_EQ(answerer.boxes.size(), 1u);
-    EXPECT_EQ(answerer.boxes[0].title, "Confirm");
-    EXPECT_EQ(answerer.boxes[0].text, "Delete record?");
+    ASSERT_EQ(answerer.Boxes().size(), 1u);
+    EXPECT_EQ(answerer.Boxes()[0].Caption, "Confirm");
+    EXPECT_EQ(answerer.Boxes()[0].Text, "Delete record?");
     EXPECT_EQ(form.DBGrid1->model()->rowCount(), 1);
     EXPECT_EQ(Cell(0, 1), "B");
     EXPECT_EQ(form.Label4->Caption(), "20,00");
@@ -182,10 +178,10 @@ TEST_F(WindowTest, CtrlDeleteRemovesARowButLeavesTheTotals) {
 TEST_F(WindowTest, AnErrorEscapingTheRefreshIsReportedAndTheButtonStillWorks) {
     form.Central.Server = "127.0.0.6";
     Refresh();
-    ASSERT_EQ(answerer.boxes.size(), 1u);
-    EXPECT_EQ(answerer.boxes[0].icon, QMessageBox::Critical);
-    EXPECT_EQ(answerer.boxes[0].title, Application->Title());
-    EXPECT_EQ(answerer.boxes[0].text.rfind("Cannot connect to server on host '127.0.0.6':", 0), 0u);
+    ASSERT_EQ(answerer.Boxes().size(), 1u);
+    EXPECT_EQ(answerer.Boxes()[0].Icon, QMessageBox::Critical);
+    EXPECT_EQ(answerer.Boxes()[0].Caption.toStdString(), Application->Title());
+    EXPECT_EQ(answerer.Boxes()[0].Text.toStdString().rfind("Cannot connect to server on host '127.0.0.6':", 0), 0u);
     EXPECT_FALSE(form.Refreshing());
     form.Central.Server = stores.Setting(Store::Central).Server;
     stores.Load(Store::Central, {Product(1, "A", 1, 10, 5)});
@@ -194,12 +190,94 @@ TEST_F(WindowTest, AnErrorEscapingTheRefreshIsReportedAndTheButtonStillWorks) {
     EXPECT_EQ(form.Label4->Caption(), "10,00");
 }
 
-} // namespace
+// The design's table of the grid's columns, written out here and nowhere else in the tests: the window's own list
+// must match it.
+struct DesignColumn {
+    const char* Field;
+    const char* Title;
+    std::optional<int> Width;
+    std::optional<TColor> Colour;
+    Qt::Alignment Alignment;
+    const char* DisplayFormat;
+};
 
-int main(int argc, char** argv) {
-    // The test list is read without the tests' environment, and no display is needed for any of them.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    TApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+const DesignColumn DesignColumns[] = {
+    {"codprod", "CÓDIGO", {}, {}, Qt::AlignRight, ""},
+    {"descricao", "DESCRIÇÃO", 259, {}, Qt::AlignLeft, ""},
+    {"und", "UND", {}, {}, Qt::AlignLeft, ""},
+    {"custo", "CUSTO", {}, {}, Qt::AlignRight, "##,##0.00"},
+    {"preco", "PREÇO", {}, {}, Qt::AlignRight, "##,##0.00"},
+    {"qt", "ESTOQUE", {}, 0x00FFFF, Qt::AlignRight, ""},
+    {"qt1", "CENTRAL", {}, {}, Qt::AlignRight, "00"},
+    {"qt2", "CRATO", {}, {}, Qt::AlignRight, "00"},
+    {"qt3", "JUAZEIRO", {}, {}, Qt::AlignRight, "00"},
+    {"qt4", "SÃO PEDRO", {}, {}, Qt::AlignRight, "00"},
+    {"vlEstPrecoVenda", "TOT.PREÇO VENDA", {}, 0xC0DCC0, Qt::AlignRight, "##,##0.00"},
+    {"vlEstPrecoCusuto", "TOT.PREÇO CUSTO", {}, 0xA6CAF0, Qt::AlignRight, "##,##0.00"},
+};
+
+TEST_F(WindowTest, TheGridShowsTheDesignsTwelveColumns) {
+    const auto& columns = form.DBGrid1->Columns();
+    const auto* model = form.DBGrid1->model();
+    ASSERT_EQ(columns.size(), std::size(DesignColumns));
+    ASSERT_EQ(model->columnCount(), static_cast<int>(std::size(DesignColumns)));
+    for (int i = 0; i < model->columnCount(); ++i) {
+        const auto& design = DesignColumns[i];
+        const auto& column = columns[static_cast<size_t>(i)];
+        SCOPED_TRACE(design.Field);
+        EXPECT_EQ(column.FieldName, design.Field);
+        EXPECT_EQ(column.Title, design.Title);
+        EXPECT_EQ(model->headerData(i, Qt::Horizontal).toString().toStdString(), design.Title);
+        EXPECT_EQ(column.Width, design.Width);
+        EXPECT_EQ(column.Color, design.Colour);
+        const auto alignment = Qt::Alignment(model->index(0, i).data(Qt::TextAlignmentRole).toInt());
+        EXPECT_EQ(alignment & Qt::AlignHorizontal_Mask, design.Alignment);
+        const TField* field = form.memEstoque.FindField(design.Field);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->DisplayFormat(), design.DisplayFormat);
+    }
+    EXPECT_EQ(form.DBGrid1->columnWidth(1), 259);
 }
+
+// A settings folder of the test's own, with the test stores' stores.ini, as XDG_CONFIG_HOME for one test.
+class TConfigHome {
+public:
+    explicit TConfigHome(const std::filesystem::path& StoresIni) {
+        const auto file = folder_.Path() / "oskavet" / "stores.ini";
+        std::filesystem::create_directory(file.parent_path());
+        std::filesystem::copy_file(StoresIni, file);
+        std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+    }
+
+private:
+    TTempDir folder_;
+    TEnvironmentScope configHome_{"XDG_CONFIG_HOME", folder_.Path()};
+};
+
+// The program's own life, as its start-up runs it: the application object creates the window from the settings
+// file and runs the message loop, and the user closes the window in the middle of a refresh.
+TEST(WindowProgramTest, ClosingDuringARefreshEndsTheProgramOnceTheRefreshIsDone) {
+    const TSettingsScope settings{Brazilian};
+    const TestStores stores;
+    for (auto store : TestStores::All)
+        stores.Load(store, {});
+    stores.Load(Store::Central, Products(300));
+    const TConfigHome home(stores.SettingsFile());
+    Application->CreateForm(Form1);
+    bool visibleAfterClose = false;
+    QTimer::singleShot(0, [&] {
+        // Taken by the refresh's first look at the message queue.
+        QTimer::singleShot(0, [&] {
+            Form1->windowHandle()->close();
+            visibleAfterClose = Form1->isVisible();
+        });
+        QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    });
+    EXPECT_EQ(Application->Run(), 0);
+    EXPECT_TRUE(visibleAfterClose) << "the window stays while the refresh runs";
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_EQ(Form1->Gauge1->Progress(), 300);
+    EXPECT_EQ(Form1->Label4->Caption(), "600,00");
+}
+
+} // namespace

@@ -2,12 +2,25 @@
 
 #include <cstddef>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // An append-only sequence held in fixed-size blocks. Growing never moves what is already held, so a result
 // of a million rows never needs room for twice its size for a moment, as a doubling vector would.
 template <class T, size_t BlockShift = 12> class TBlockVector {
 public:
+    TBlockVector() = default;
+    TBlockVector(TBlockVector&& Other) noexcept
+        : blocks_(std::move(Other.blocks_)), tail_(std::exchange(Other.tail_, nullptr)),
+          size_(std::exchange(Other.size_, 0)) {}
+    TBlockVector& operator=(TBlockVector&& Other) noexcept {
+        blocks_ = std::move(Other.blocks_);
+        tail_ = std::exchange(Other.tail_, nullptr);
+        size_ = std::exchange(Other.size_, 0);
+        return *this;
+    }
+    ~TBlockVector() = default;
+
     void PushBack(T Value) {
         if ((size_ & kMask) == 0) {
             blocks_.push_back(std::make_unique_for_overwrite<T[]>(kBlockSize));

@@ -21,12 +21,15 @@ public:
     int64_t AsLargeInt() const;
 };
 
+// The arguments are names of a class and of a field type, which cannot stand in parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define OSKAVET_INTEGER_FIELD_CLASS(Name, Type)                                                                        \
     class Name : public TIntegerField {                                                                                \
     public:                                                                                                            \
         Name(TDataSet& DataSet, std::string FieldName)                                                                 \
             : TIntegerField(DataSet, std::move(FieldName), TFieldKind::fkData, TFieldType::Type) {}                    \
     };
+// NOLINTEND(bugprone-macro-parentheses)
 
 OSKAVET_INTEGER_FIELD_CLASS(TShortintField, ftShortint)
 OSKAVET_INTEGER_FIELD_CLASS(TByteField, ftByte)

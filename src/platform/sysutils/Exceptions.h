@@ -17,12 +17,15 @@ private:
     std::string message_;
 };
 
+// The arguments are class names, which cannot stand in parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define OSKAVET_EXCEPTION_CLASS(Name, Base)                                                                            \
     class Name : public Base {                                                                                         \
     public:                                                                                                            \
         using Base::Base;                                                                                              \
         const char* ClassName() const override { return #Name; }                                                       \
     };
+// NOLINTEND(bugprone-macro-parentheses)
 
 OSKAVET_EXCEPTION_CLASS(EDatabaseError, Exception)
 OSKAVET_EXCEPTION_CLASS(EConvertError, Exception)

@@ -137,7 +137,7 @@ std::string GeneralText(const BinaryParts& Parts, const TFormatSettings& Setting
     text.reserve(digitCount + 8 + Settings.DecimalSeparator.size());
     if (Parts.Negative) text += '-';
     if (exponent >= 0 && exponent < GeneralPrecision) {
-        auto wholeCount = static_cast<size_t>(exponent + 1);
+        auto wholeCount = static_cast<size_t>(exponent) + 1;
         text.append(digits.substr(0, wholeCount));
         if (digits.size() > wholeCount) {
             text.append(Settings.DecimalSeparator);

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -67,6 +68,16 @@ private:
 };
 
 TResultStore::TResultStore() : pages_(std::make_unique<TTextPages>()) {}
+
+TResultStore::TResultStore(TResultStore&& Other) noexcept
+    : columns_(std::move(Other.columns_)), pages_(std::move(Other.pages_)), rows_(std::exchange(Other.rows_, 0)) {}
+
+TResultStore& TResultStore::operator=(TResultStore&& Other) noexcept {
+    columns_ = std::move(Other.columns_);
+    pages_ = std::move(Other.pages_);
+    rows_ = std::exchange(Other.rows_, 0);
+    return *this;
+}
 
 TResultStore::~TResultStore() = default;
 

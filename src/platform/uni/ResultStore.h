@@ -26,6 +26,9 @@ public:
     TResultStore();
     TResultStore(const TResultStore&) = delete;
     TResultStore& operator=(const TResultStore&) = delete;
+    // A store moved from holds nothing until it is defined again.
+    TResultStore(TResultStore&&) noexcept;
+    TResultStore& operator=(TResultStore&&) noexcept;
     ~TResultStore();
 
     // Drops every row and sets the columns of the next result.
