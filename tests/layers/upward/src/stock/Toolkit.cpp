@@ -1,0 +1,2 @@
+// Stock code that uses the toolkit: the layer check must refuse it.
+#include <QString>
