@@ -1,5 +1,6 @@
 #include "platform/uni/UniConnection.h"
 
+#include "platform/sysutils/AnsiText.h"
 #include "platform/uni/ConnectionMessages.h"
 #include "platform/uni/MySQLUniProvider.h"
 #include "platform/uni/TcpProbe.h"
@@ -56,9 +57,14 @@ std::string LostConnection(unsigned Code, const std::string& Text) {
     return LostConnectionMessage(direction, SocketErrorIn(Text));
 }
 
+// The server writes its messages in the session's character set; the client library's own are ASCII.
+std::string ErrorText(MYSQL* Handle) {
+    return AnsiToUtf8(mysql_error(Handle));
+}
+
 [[noreturn]] void RaiseLoginError(MYSQL* Handle) {
     const unsigned code = mysql_errno(Handle);
-    const std::string text = mysql_error(Handle);
+    const std::string text = ErrorText(Handle);
     throw EUniError(ConnectionBroke(code) ? LostConnection(code, text) : text, static_cast<int>(code));
 }
 
@@ -113,9 +119,12 @@ void TUniConnection::LogIn(const std::string& Host, const std::string& Address, 
     if (!handle) throw std::bad_alloc();
     SetOptions(handle.get(), SecondsLeft(Deadline));
     const int port = Port == 0 ? kDefaultPort : Port;
-    const char* database = Database.empty() ? nullptr : Database.c_str();
-    if (!mysql_real_connect(handle.get(), Address.c_str(), Username.c_str(), Password.c_str(), database,
-                            static_cast<unsigned>(port), nullptr, 0)) {
+    // The server reads the login in the session's character set.
+    const std::string username = Utf8ToAnsi(Username);
+    const std::string password = Utf8ToAnsi(Password);
+    const std::string database = Utf8ToAnsi(Database);
+    if (!mysql_real_connect(handle.get(), Address.c_str(), username.c_str(), password.c_str(),
+                            database.empty() ? nullptr : database.c_str(), static_cast<unsigned>(port), nullptr, 0)) {
         // The library's error does not carry the socket's (a refused port reads as "in progress"): a TCP
         // connection of our own finds out why, within what is left of the time-out.
         if (TcpConnectFailed(mysql_errno(handle.get()))) ProbeTcp(Host, Address, port, Deadline);
@@ -137,7 +146,7 @@ void TUniConnection::ExecuteQuery(const std::string& Sql, TMySQLResultReader& Re
 
 std::optional<TUniConnection::TClientError> TUniConnection::Fetch(const std::string& Sql, TMySQLResultReader& Reader) {
     MYSQL* mysql = handle_.get();
-    const auto lastError = [mysql] { return TClientError{mysql_errno(mysql), mysql_error(mysql)}; };
+    const auto lastError = [mysql] { return TClientError{mysql_errno(mysql), ErrorText(mysql)}; };
     if (mysql_real_query(mysql, Sql.data(), Sql.size()) != 0) return lastError();
     // Rows are taken from the socket one by one: the reader keeps its own compact copy, so the client
     // library never holds the whole result a second time.
