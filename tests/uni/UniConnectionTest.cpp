@@ -1,5 +1,7 @@
 #include "UniStoreTest.h"
 
+#include "CuttingProxy.h"
+
 #include "platform/uni/UniErrors.h"
 
 #include <arpa/inet.h>
@@ -8,7 +10,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -74,6 +78,16 @@ private:
     int port_ = 0;
     std::vector<std::unique_ptr<TDescriptor>> clients_;
 };
+
+// Polls Condition every few milliseconds for at most five seconds.
+template <class Condition> bool WaitFor(Condition Done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!Done()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
 
 class UniConnectionTest : public UniStoreTest {
 protected:
@@ -323,6 +337,47 @@ TEST_F(UniLoginTextTest, ADatabaseAndAPasswordWithPortugueseLettersLogIn) {
     Bind(qryProdutos, Central, {"select database() as banco"});
     qryProdutos.Open();
     EXPECT_EQ(qryProdutos.FieldByName("banco")->AsString(), Database);
+}
+
+TEST_F(UniConnectionTest, AConnectionResetInTheMiddleOfAResultCarriesTheSocketLines) {
+    TCuttingProxy proxy(stores_.Setting(Store::Central).Server, 3306);
+    Central.Server = "127.0.0.1";
+    Central.Port = proxy.Port();
+    // About two megabytes of rows: the cut comes while the client is reading them.
+    Bind(qryProdutos, Central, {"select seq as codprod from seq_1_to_200000"});
+    qryProdutos.Open();
+    proxy.CutAfter(64 * 1024);
+    try {
+        qryProdutos.Refresh();
+        FAIL() << "no error";
+    } catch (const EMyError& error) {
+        EXPECT_EQ(error.Message(), "Lost connection to MySQL server during query\n"
+                                   "Error on data reading from the connection:\n"
+                                   "Connection reset by peer.\n"
+                                   "Socket Error Code: 104($68)");
+        EXPECT_EQ(error.ErrorCode(), 2013);
+    }
+    EXPECT_TRUE(proxy.Cut());
+    EXPECT_FALSE(qryProdutos.Active());
+}
+
+TEST_F(UniConnectionTest, AStatementOnAConnectionResetWhileIdleCarriesTheSocketLines) {
+    TCuttingProxy proxy(stores_.Setting(Store::Central).Server, 3306);
+    Central.Server = "127.0.0.1";
+    Central.Port = proxy.Port();
+    qryProdutos.Open();
+    proxy.CutAfter(0);
+    ASSERT_TRUE(WaitFor([&] { return proxy.Cut(); }));
+    try {
+        qryProdutos.Refresh();
+        FAIL() << "no error";
+    } catch (const EMyError& error) {
+        EXPECT_EQ(error.Message(), "Lost connection to MySQL server during query\n"
+                                   "Error on data writing to the connection:\n"
+                                   "Connection reset by peer.\n"
+                                   "Socket Error Code: 104($68)");
+    }
+    EXPECT_FALSE(qryProdutos.Active());
 }
 
 TEST(UniProviderTest, WithoutAProviderComponentNoConnectionConnects) {

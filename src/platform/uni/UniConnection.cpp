@@ -8,6 +8,7 @@
 
 #include <errmsg.h>
 
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 
@@ -52,9 +53,11 @@ int SocketErrorIn(std::string_view Text) {
     return code;
 }
 
-std::string LostConnection(unsigned Code, const std::string& Text) {
+// SocketError: what the socket reported, when the library's text does not say it.
+std::string LostConnection(unsigned Code, const std::string& Text, int SocketError = 0) {
     const auto direction = Code == CR_SERVER_GONE_ERROR ? TSocketDirection::Writing : TSocketDirection::Reading;
-    return LostConnectionMessage(direction, SocketErrorIn(Text));
+    const int inText = SocketErrorIn(Text);
+    return LostConnectionMessage(direction, inText != 0 ? inText : SocketError);
 }
 
 // The server writes its messages in the session's character set; the client library's own are ASCII.
@@ -146,18 +149,29 @@ void TUniConnection::ExecuteQuery(const std::string& Sql, TMySQLResultReader& Re
 
 std::optional<TUniConnection::TClientError> TUniConnection::Fetch(const std::string& Sql, TMySQLResultReader& Reader) {
     MYSQL* mysql = handle_.get();
-    const auto lastError = [mysql] { return TClientError{mysql_errno(mysql), ErrorText(mysql)}; };
+    // A statement whose connection broke reads "Lost connection" without the socket's error, which errno still
+    // holds right after the failing call: it is cleared before each call that reads or writes the socket.
+    const auto lastError = [mysql] {
+        const int socketError = errno;
+        return TClientError{mysql_errno(mysql), ErrorText(mysql), socketError};
+    };
+    errno = 0;
     if (mysql_real_query(mysql, Sql.data(), Sql.size()) != 0) return lastError();
     // Rows are taken from the socket one by one: the reader keeps its own compact copy, so the client
     // library never holds the whole result a second time.
+    errno = 0;
     const TResult result(mysql_use_result(mysql));
     if (!result) {
         if (mysql_field_count(mysql) != 0) return lastError();
         return std::nullopt;
     }
     Reader.Columns(mysql_fetch_fields(result.get()), mysql_num_fields(result.get()));
-    while (const MYSQL_ROW row = mysql_fetch_row(result.get()))
+    for (;;) {
+        errno = 0;
+        const MYSQL_ROW row = mysql_fetch_row(result.get());
+        if (!row) break;
         Reader.Row(row, mysql_fetch_lengths(result.get()));
+    }
     if (mysql_errno(mysql) != 0) return lastError();
     return std::nullopt;
 }
@@ -165,7 +179,7 @@ std::optional<TUniConnection::TClientError> TUniConnection::Fetch(const std::str
 void TUniConnection::RaiseStatementError(const TClientError& Error) {
     const int code = static_cast<int>(Error.Code);
     if (!ConnectionBroke(Error.Code)) throw EMyError(Error.Text, code);
-    const auto message = LostConnection(Error.Code, Error.Text);
+    const auto message = LostConnection(Error.Code, Error.Text, Error.SocketError);
     Disconnect();
     try {
         Connect();
