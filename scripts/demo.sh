@@ -54,11 +54,15 @@ prepare_demo_dir() {
 EOF
 }
 
-# The environment the program runs in: the demo's settings and fonts, Brazilian number formats.
+# The environment the program runs in: the demo's settings and fonts.
 program_environment() {
-  export XDG_CONFIG_HOME=$demo_dir/config FONTCONFIG_FILE=$demo_dir/fonts.conf LANG=pt_BR.UTF-8 LC_ALL=pt_BR.UTF-8
+  export XDG_CONFIG_HOME=$demo_dir/config FONTCONFIG_FILE=$demo_dir/fonts.conf
   [[ -n ${XDG_RUNTIME_DIR:-} ]] || export XDG_RUNTIME_DIR=$demo_dir/runtime
 }
+
+# Replaces the shell by the program, with Brazilian number formats. The locale is set for the program alone: a shell
+# that set it for itself would warn that it cannot load the locale it has just generated.
+exec_program() { exec env LANG=pt_BR.UTF-8 LC_ALL=pt_BR.UTF-8 "$program"; }
 
 # The colour of one pixel of a window, as #RRGGBB.
 pixel() {
@@ -115,7 +119,7 @@ run_on_virtual_screen() {
   # The window manager maximizes the window and gives it a title bar and a taskbar entry, as on a desktop.
   ICEWM_PRIVCFG=$demo_dir/icewm icewm >"$demo_dir/icewm.log" 2>&1 &
   wm_pid=$!
-  (program_environment && exec "$program") &
+  (program_environment && exec_program) &
   program_pid=$!
   if ! window=$(timeout "$window_timeout" xdotool search --sync --onlyvisible --name '^Oskavet$' | head -n 1) ||
     [[ -z $window ]]; then
@@ -143,6 +147,6 @@ prepare_demo_dir
 if [[ -n ${DISPLAY:-} ]]; then
   say "opening the window; press \"Atualizar\" to read the four test stores"
   program_environment
-  exec "$program"
+  exec_program
 fi
 run_on_virtual_screen

@@ -121,7 +121,8 @@ public:
     void AddPositive(double Value) {
         if (!(Value > 0)) return;
         const long double sum = static_cast<long double>(count_) + static_cast<long double>(Value) * 10000.0L;
-        if (!(sum < 0x1p63L)) throw EInvalidOperation("Invalid floating point operation");
+        // 2^63 - 0.5 is a tie that goes to the even 2^63, already beyond the count's range.
+        if (!(sum < 0x1p63L - 0.5L)) throw EInvalidOperation("Invalid floating point operation");
         count_ = Round(sum);
     }
     std::string Text() const {

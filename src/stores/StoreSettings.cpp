@@ -1,5 +1,7 @@
 #include "stores/StoreSettings.h"
 
+#include "platform/sysutils/AnsiText.h"
+
 #include <ini.h>
 
 #include <cerrno>
@@ -62,7 +64,7 @@ public:
         // inih reports the first faulty line, whether its syntax or a value was at fault.
         if (errorLine > 0 && (problem_.empty() || errorLine < problemLine_))
             Malformed("line " + std::to_string(errorLine) + " is neither a [Section] header nor a Key=Value line");
-        if (!problem_.empty()) Malformed("line " + std::to_string(problemLine_) + ": " + problem_);
+        if (!problem_.empty()) throw ESettingsError(problem_);
         CheckComplete();
         return settings_;
     }
@@ -82,6 +84,10 @@ private:
         auto& parser = *static_cast<TSettingsParser*>(Parser);
         std::string* target = parser.Target(Section, Key);
         if (!target) return 0;
+        if (!FitsAnsi(Value)) {
+            parser.Refuse(Section, Key);
+            return 0;
+        }
         *target = Value;
         return 1;
     }
@@ -149,22 +155,34 @@ private:
         Malformed("section [" + std::string(Section) + "] lacks " + missing);
     }
 
+    void Fail(const std::string& Problem) { Note(MalformedText("line " + std::to_string(line_) + ": " + Problem)); }
+
+    // The stores receive the settings in the workstation's code page, Windows-1252. The value may be a password.
+    void Refuse(std::string_view Section, std::string_view Key) {
+        Note("O arquivo de configurações das lojas " + Quoted(fileName_) + " tem, na linha " + std::to_string(line_) +
+             ", na chave " + std::string(Key) + " da seção [" + std::string(Section) +
+             "], um caractere que a página de código Windows-1252 não representa. Use só caracteres dessa página de "
+             "código, com o arquivo gravado em UTF-8.");
+    }
+
     // Only the first problem counts: the later ones often follow from it.
-    void Fail(std::string Problem) {
+    void Note(std::string Message) {
         if (!problem_.empty()) return;
-        problem_ = std::move(Problem);
+        problem_ = std::move(Message);
         problemLine_ = line_;
     }
 
-    [[noreturn]] void Malformed(const std::string& Problem) const {
-        throw ESettingsError("The store settings file " + Quoted(fileName_) + " is malformed: " + Problem + ".");
+    std::string MalformedText(const std::string& Problem) const {
+        return "The store settings file " + Quoted(fileName_) + " is malformed: " + Problem + ".";
     }
+
+    [[noreturn]] void Malformed(const std::string& Problem) const { throw ESettingsError(MalformedText(Problem)); }
 
     FILE* file_;
     std::filesystem::path fileName_;
     int line_ = 0;
     int problemLine_ = 0;
-    std::string problem_;
+    std::string problem_; // the whole message of the first problem
     std::set<std::string> seen_;
     TStoreSettings settings_;
 };

@@ -316,6 +316,50 @@ TEST_F(TotalsTest, ATotalBeyondTheCountsRangeRaisesAndLeavesTheLabels) {
     EXPECT_FALSE(tables.memEstoque.ControlsDisabled()) << "the grid follows the table again after a failure";
 }
 
+// Two rows whose sale values meet at the top of the count's range: a price of fifteen digits, as many as a
+// price keeps on its way through text, then a small one that takes the count to the edge.
+struct EdgeCase {
+    const char* name;
+    double second;
+    const char* shown; // null: the sum is beyond the range
+};
+
+void PrintTo(const EdgeCase& Case, std::ostream* Out) {
+    *Out << Case.name;
+}
+
+const EdgeCase EdgeCases[] = {
+    {"OneBelowTheEdge", 0.5807, "922.337.203.685.477,58"},
+    // 2^63 - 1.5 is a tie that goes to the even count below.
+    {"HalfwayTwoBelowTheEdgeGoesDown", 0.58065, "922.337.203.685.477,58"},
+    // 2^63 - 0.5 is a tie that goes to the even 2^63.
+    {"HalfwayBelowTheEdgeRaises", 0.58075, nullptr},
+    {"AtTheEdgeRaises", 0.5808, nullptr},
+};
+
+class TotalsEdgeTest : public TotalsTest, public ::testing::WithParamInterface<EdgeCase> {};
+
+TEST_P(TotalsEdgeTest, ASumAtOrBeyondTheEdgeRaises) {
+    stores.Exec(Store::Central, "alter table cadprod modify punit double");
+    stores.Load(Store::Central, {Product(1, "A", 1, 922337203685477.0, 0), Product(2, "B", 1, GetParam().second, 0)});
+    host.sale = "previous";
+    if (GetParam().shown) {
+        Run();
+        EXPECT_EQ(host.sale, GetParam().shown);
+        return;
+    }
+    try {
+        Run();
+        FAIL() << "no error; the total shows " << host.sale;
+    } catch (const EInvalidOperation& e) {
+        EXPECT_STREQ(e.what(), "Invalid floating point operation");
+    }
+    EXPECT_EQ(host.sale, "previous");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sums, TotalsEdgeTest, ::testing::ValuesIn(EdgeCases),
+                         [](const auto& Info) { return std::string(Info.param.name); });
+
 class BadCodeTest : public RefreshTest {
 protected:
     void TearDown() override {

@@ -103,6 +103,14 @@ const TGoodCase goodCases[] = {
      With(&TStoreSettings::Central, {"192.168.0.10", "pw-central;x=y#z"})},
     {"WindowsLineEnds", CrLf(goodFile), 0600, goodSettings},
     {"NoFinalLineEnd", goodFile.substr(0, goodFile.size() - 1), 0600, goodSettings},
+    // Every character of Windows-1252 is taken, kept as UTF-8.
+    {"PortugueseLetters",
+     Replaced(Replaced(goodFile, "Database=oskavet", "Database=estoque_são"), "pw-crato", "pw-crato-ção€"), 0600,
+     [] {
+         TStoreSettings settings = With(&TStoreSettings::Crato, {"192.168.2.10", "pw-crato-ção€"});
+         settings.Database = "estoque_são";
+         return settings;
+     }()},
 };
 
 // ctest shows the parameter next to the test's name: the case's name says it.
@@ -211,6 +219,44 @@ void PrintTo(const TBadCase& Case, std::ostream* Out) {
 }
 
 class StoreSettingsBadFile : public testing::TestWithParam<TBadCase> {};
+
+// A value with a character that Windows-1252 lacks, or that is no UTF-8 at all: the message names the file, the
+// line, the key and the section, never the value.
+struct TUnrepresentableCase {
+    const char* Name;
+    std::string From, To;
+    std::string Place;
+};
+
+const TUnrepresentableCase unrepresentableCases[] = {
+    {"PasswordWithACheckMark", "pw-central", "pw-central\u2713", "na linha 5, na chave Password da seção [Central]"},
+    {"PasswordWithAnEmoji", "pw-saopedro", "pw-saopedro\U0001F600",
+     "na linha 14, na chave Password da seção [SaoPedro]"},
+    {"DatabaseWithLatinExtended", "Database=oskavet", "Database=estoque_\u0109",
+     "na linha 2, na chave Database da seção [Stores]"},
+    {"ServerInLatin1Bytes", "Server=192.168.1.10", "Server=s\xE3o-pedro",
+     "na linha 7, na chave Server da seção [Juazeiro]"},
+};
+
+void PrintTo(const TUnrepresentableCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
+
+class StoreSettingsUnrepresentable : public testing::TestWithParam<TUnrepresentableCase> {};
+
+TEST_P(StoreSettingsUnrepresentable, IsRefusedNamingFileSectionAndKeyButNotTheValue) {
+    TTempDir dir;
+    const TUnrepresentableCase& c = GetParam();
+    const fs::path file = WriteFile(dir.Path() / "stores.ini", Replaced(goodFile, c.From, c.To));
+    const std::string message = LoadError(file);
+    EXPECT_EQ(message, "O arquivo de configurações das lojas '" + file.string() + "' tem, " + c.Place +
+                           ", um caractere que a página de código Windows-1252 não representa. Use só caracteres "
+                           "dessa página de código, com o arquivo gravado em UTF-8.");
+    ExpectFragments(message, {});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StoreSettingsUnrepresentable, testing::ValuesIn(unrepresentableCases),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST_P(StoreSettingsBadFile, IsRefusedNamingFileAndFix) {
     TTempDir dir;

@@ -44,6 +44,10 @@ TEST_P(CodePageRoundTripTest, ToUtf8) {
     EXPECT_EQ(AnsiToUtf8(GetParam().Ansi), GetParam().Utf8);
 }
 
+TEST_P(CodePageRoundTripTest, Fits) {
+    EXPECT_TRUE(FitsAnsi(GetParam().Utf8));
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, CodePageRoundTripTest, testing::ValuesIn(RoundTripCases),
                          [](const testing::TestParamInfo<CodePageCase>& Info) { return Info.param.Name; });
 
@@ -70,6 +74,10 @@ class CodePageSubstituteTest : public testing::TestWithParam<CodePageCase> {};
 
 TEST_P(CodePageSubstituteTest, ToAnsi) {
     EXPECT_EQ(Utf8ToAnsi(GetParam().Utf8), GetParam().Ansi);
+}
+
+TEST_P(CodePageSubstituteTest, DoesNotFit) {
+    EXPECT_FALSE(FitsAnsi(GetParam().Utf8));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CodePageSubstituteTest, testing::ValuesIn(SubstituteCases),

@@ -1,7 +1,11 @@
 #include "UniStoreTest.h"
 
+#include "CuttingProxy.h"
 #include "SilentListener.h"
 #include "platform/uni/UniErrors.h"
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -14,6 +18,16 @@ EUniError OpenFailure(TUniQuery& Query) {
     }
     ADD_FAILURE() << "Open did not raise EUniError";
     return EUniError("");
+}
+
+// Polls Condition every few milliseconds for at most five seconds.
+template <class Condition> bool WaitFor(Condition Done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!Done()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
 }
 
 class UniConnectionTest : public UniStoreTest {
@@ -144,6 +158,167 @@ TEST_F(UniConnectionTest, AFailedConnectIsTriedAgainFromTheStartByTheNextOpen) {
     qryProdutos.Open();
     EXPECT_TRUE(Central.Connected());
     EXPECT_EQ(qryProdutos.RecordCount(), 1);
+}
+
+// Many stores run their servers with Portuguese messages, which the server writes in the session's character
+// set. The central store and Crato speak Portuguese during these tests; their language is put back afterwards,
+// since the other tests read the English messages.
+class UniPortugueseTest : public UniConnectionTest {
+protected:
+    void SetUp() override {
+        UniConnectionTest::SetUp();
+        for (Store s : {Store::Central, Store::Crato}) {
+            saved_.push_back({s, stores_.Query(s, "select @@global.lc_messages").at(0).at(0).value()});
+            stores_.Exec(s, "SET GLOBAL lc_messages='pt_BR'");
+        }
+    }
+    void TearDown() override {
+        for (const auto& [s, language] : saved_)
+            stores_.Exec(s, "SET GLOBAL lc_messages='" + language + "'");
+        UniConnectionTest::TearDown();
+    }
+
+private:
+    std::vector<std::pair<Store, std::string>> saved_;
+};
+
+struct PortugueseLoginCase {
+    const char* name;
+    Store store;
+    const char* password; // null: the store's own
+    const char* database; // null: the stores' own
+    const char* start;
+    const char* end;
+};
+
+void PrintTo(const PortugueseLoginCase& Case, std::ostream* Out) {
+    *Out << Case.name;
+}
+
+const PortugueseLoginCase PortugueseLoginCases[] = {
+    {"WrongPasswordAtTheCentralStore", Store::Central, "errada", nullptr, "Acesso negado para o usuário 'root'@",
+     "(senha usada: SIM)"},
+    {"WrongPasswordAtABranch", Store::Crato, "errada", nullptr, "Acesso negado para o usuário 'root'@",
+     "(senha usada: SIM)"},
+    // The name goes to the server in Windows-1252 and comes back in it.
+    {"UnknownDatabase", Store::Central, nullptr, "estoque_não", "Banco de dados 'estoque_não' desconhecido", ""},
+};
+
+class UniPortugueseLoginTest : public UniPortugueseTest, public testing::WithParamInterface<PortugueseLoginCase> {};
+
+TEST_P(UniPortugueseLoginTest, TheServersMessageReadsInTheProgramsText) {
+    const auto& c = GetParam();
+    TUniConnection connection("Loja");
+    Configure(connection, c.store);
+    if (c.password) connection.Password = c.password;
+    if (c.database) connection.Database = c.database;
+    try {
+        connection.Connect();
+        FAIL() << "no error";
+    } catch (const EUniError& error) {
+        EXPECT_TRUE(error.Message().starts_with(c.start)) << error.Message();
+        EXPECT_TRUE(error.Message().ends_with(c.end)) << error.Message();
+    }
+    EXPECT_FALSE(connection.Connected());
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, UniPortugueseLoginTest, testing::ValuesIn(PortugueseLoginCases),
+                         [](const auto& Info) { return std::string(Info.param.name); });
+
+TEST_F(UniPortugueseTest, AStatementsErrorReadsInTheProgramsText) {
+    const auto table = CreateTable(Store::Central, "produtos", "(codprod INT)");
+    Bind(qryProdutos, Central, {"select codprod from " + table});
+    qryProdutos.Open();
+    stores_.Exec(Store::Central, "DROP TABLE " + table);
+    try {
+        qryProdutos.Refresh();
+        FAIL() << "no error";
+    } catch (const EMyError& error) {
+        EXPECT_EQ(error.Message(), "Tabela '" + stores_.Settings().Database + "." + table + "' não existe");
+        EXPECT_EQ(error.ErrorCode(), 1146);
+    }
+}
+
+// A database and an account of their own on the central store, whose password was set from a Windows-1252
+// session, as the stores' administrators do; both go when the test ends.
+class UniLoginTextTest : public UniConnectionTest {
+protected:
+    static constexpr const char* Database = "estoque_são";
+    static constexpr const char* User = "oskavet_teste";
+    static constexpr const char* Password = "senha-ção";
+
+    void SetUp() override {
+        UniConnectionTest::SetUp();
+        DropAll();
+        const auto hash =
+            stores_.Query(Store::Central, std::string("select password(convert('") + Password + "' using latin1))")
+                .at(0)
+                .at(0)
+                .value();
+        stores_.Exec(Store::Central, std::string("CREATE DATABASE `") + Database + "`; CREATE USER '" + User +
+                                         "'@'127.%' IDENTIFIED BY PASSWORD '" + hash + "'; GRANT SELECT ON `" +
+                                         Database + "`.* TO '" + User + "'@'127.%'");
+    }
+    void TearDown() override {
+        DropAll();
+        UniConnectionTest::TearDown();
+    }
+
+private:
+    void DropAll() {
+        stores_.Exec(Store::Central, std::string("DROP USER IF EXISTS '") + User +
+                                         "'@'127.%'; DROP DATABASE IF EXISTS `" + Database + "`");
+    }
+};
+
+TEST_F(UniLoginTextTest, ADatabaseAndAPasswordWithPortugueseLettersLogIn) {
+    Central.Username = User;
+    Central.Password = Password;
+    Central.Database = Database;
+    Bind(qryProdutos, Central, {"select database() as banco"});
+    qryProdutos.Open();
+    EXPECT_EQ(qryProdutos.FieldByName("banco")->AsString(), Database);
+}
+
+TEST_F(UniConnectionTest, AConnectionResetInTheMiddleOfAResultCarriesTheSocketLines) {
+    TCuttingProxy proxy(stores_.Setting(Store::Central).Server, 3306);
+    Central.Server = "127.0.0.1";
+    Central.Port = proxy.Port();
+    // About two megabytes of rows: the cut comes while the client is reading them.
+    Bind(qryProdutos, Central, {"select seq as codprod from seq_1_to_200000"});
+    qryProdutos.Open();
+    proxy.CutAfter(64 * 1024);
+    try {
+        qryProdutos.Refresh();
+        FAIL() << "no error";
+    } catch (const EMyError& error) {
+        EXPECT_EQ(error.Message(), "Lost connection to MySQL server during query\n"
+                                   "Error on data reading from the connection:\n"
+                                   "Connection reset by peer.\n"
+                                   "Socket Error Code: 104($68)");
+        EXPECT_EQ(error.ErrorCode(), 2013);
+    }
+    EXPECT_TRUE(proxy.Cut());
+    EXPECT_FALSE(qryProdutos.Active());
+}
+
+TEST_F(UniConnectionTest, AStatementOnAConnectionResetWhileIdleCarriesTheSocketLines) {
+    TCuttingProxy proxy(stores_.Setting(Store::Central).Server, 3306);
+    Central.Server = "127.0.0.1";
+    Central.Port = proxy.Port();
+    qryProdutos.Open();
+    proxy.CutAfter(0);
+    ASSERT_TRUE(WaitFor([&] { return proxy.Cut(); }));
+    try {
+        qryProdutos.Refresh();
+        FAIL() << "no error";
+    } catch (const EMyError& error) {
+        EXPECT_EQ(error.Message(), "Lost connection to MySQL server during query\n"
+                                   "Error on data writing to the connection:\n"
+                                   "Connection reset by peer.\n"
+                                   "Socket Error Code: 104($68)");
+    }
+    EXPECT_FALSE(qryProdutos.Active());
 }
 
 TEST(UniProviderTest, WithoutAProviderComponentNoConnectionConnects) {

@@ -383,6 +383,32 @@ TEST_F(DBGridTest, ColumnsTakeTheirDefaultWidthsUntilTheUserResizesThem) {
     EXPECT_EQ(titles->sectionSize(Sale), defaultWidth(10, "TOT.PREÇO VENDA"));
 }
 
+// The right edge of a column's title, where the mouse pointer becomes a resize cursor.
+QPoint TitleEdge(QHeaderView* Titles, int Column) {
+    return {Titles->sectionViewportPosition(Column) + Titles->sectionSize(Column) - 1, Titles->height() / 2};
+}
+
+TEST_F(DBGridTest, DoubleClickingATitlesEdgeLeavesTheWidth) {
+    data.memEstoque.Open();
+    data.AddNumbered(3);
+    QHeaderView* titles = grid->horizontalHeader();
+    for (int column : {Code, Description, Sale}) {
+        titles->resizeSection(column, 150);
+        QTest::mouseDClick(titles->viewport(), Qt::LeftButton, Qt::NoModifier, TitleEdge(titles, column));
+        EXPECT_EQ(titles->sectionSize(column), 150) << "column " << column;
+    }
+}
+
+TEST_F(DBGridTest, DraggingATitlesEdgeResizesTheColumn) {
+    QHeaderView* titles = grid->horizontalHeader();
+    titles->resizeSection(Code, 100);
+    const QPoint edge = TitleEdge(titles, Code);
+    QTest::mousePress(titles->viewport(), Qt::LeftButton, Qt::NoModifier, edge);
+    QTest::mouseMove(titles->viewport(), edge + QPoint(20, 0));
+    QTest::mouseRelease(titles->viewport(), Qt::LeftButton, Qt::NoModifier, edge + QPoint(20, 0));
+    EXPECT_EQ(titles->sectionSize(Code), 120);
+}
+
 TEST_F(DBGridTest, ARightAlignedNumberWiderThanItsCellLosesItsLeadingDigits) {
     data.memEstoque.Open();
     data.Add({7, "LAPIS", "CX", 10, 1234567.891, 1, 0, 0, 0});

@@ -1,6 +1,7 @@
 #include "platform/sysutils/AnsiText.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -36,13 +37,13 @@ constexpr auto DecodeTable = [] {
 
 constexpr char Substitute = '?';
 
-// The byte of a code point in Windows-1252, or the substitute.
-char AnsiByte(char32_t CodePoint) {
+// The byte of a code point in Windows-1252; none when the code page lacks it.
+std::optional<char> AnsiByte(char32_t CodePoint) {
     if (CodePoint < 0x80 || (CodePoint >= 0xA0 && CodePoint <= 0xFF)) return static_cast<char>(CodePoint);
     for (int i = 0; i < 32; ++i) {
         if (HighBlock[i] == CodePoint) return static_cast<char>(0x80 + i);
     }
-    return Substitute;
+    return std::nullopt;
 }
 
 bool IsContinuation(unsigned char Byte, unsigned char Low = 0x80, unsigned char High = 0xBF) {
@@ -50,19 +51,20 @@ bool IsContinuation(unsigned char Byte, unsigned char Low = 0x80, unsigned char 
 }
 
 // Decodes one sequence starting at Text[Position] and moves past it. A malformed sequence is consumed as far as
-// it is a valid start (its maximal subpart) and gives the substitute.
-char NextAnsiByte(std::string_view Text, size_t& Position) {
+// it is a valid start (its maximal subpart) and gives none, like a character the code page lacks.
+std::optional<char> NextAnsiByte(std::string_view Text, size_t& Position) {
     auto lead = static_cast<unsigned char>(Text[Position++]);
-    if (lead < 0xC2 || lead > 0xF4) return Substitute;
+    if (lead < 0x80) return static_cast<char>(lead);
+    if (lead < 0xC2 || lead > 0xF4) return std::nullopt;
     int length = lead < 0xE0 ? 2 : (lead < 0xF0 ? 3 : 4);
     // The second byte's range excludes overlong forms, surrogates and code points beyond U+10FFFF.
     unsigned char low = lead == 0xE0 ? 0xA0 : (lead == 0xF0 ? 0x90 : 0x80);
     unsigned char high = lead == 0xED ? 0x9F : (lead == 0xF4 ? 0x8F : 0xBF);
     char32_t codePoint = lead & (0x7F >> length);
     for (int i = 1; i < length; ++i) {
-        if (Position >= Text.size()) return Substitute;
+        if (Position >= Text.size()) return std::nullopt;
         auto byte = static_cast<unsigned char>(Text[Position]);
-        if (!(i == 1 ? IsContinuation(byte, low, high) : IsContinuation(byte))) return Substitute;
+        if (!(i == 1 ? IsContinuation(byte, low, high) : IsContinuation(byte))) return std::nullopt;
         codePoint = (codePoint << 6) | (byte & 0x3F);
         ++Position;
     }
@@ -80,11 +82,17 @@ std::string Utf8ToAnsi(std::string_view Utf8) {
             ansi[length++] = c;
             ++position;
         } else {
-            ansi[length++] = NextAnsiByte(Utf8, position);
+            ansi[length++] = NextAnsiByte(Utf8, position).value_or(Substitute);
         }
     }
     ansi.resize(length);
     return ansi;
+}
+
+bool FitsAnsi(std::string_view Utf8) {
+    for (size_t position = 0; position < Utf8.size();)
+        if (!NextAnsiByte(Utf8, position)) return false;
+    return true;
 }
 
 std::string AnsiToUtf8(std::string_view Ansi) {

@@ -1,5 +1,6 @@
 #include "platform/uni/UniConnection.h"
 
+#include "platform/sysutils/AnsiText.h"
 #include "platform/uni/ConnectionMessages.h"
 #include "platform/uni/MySQLUniProvider.h"
 #include "platform/uni/TcpProbe.h"
@@ -7,6 +8,7 @@
 
 #include <errmsg.h>
 
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 
@@ -51,14 +53,21 @@ int SocketErrorIn(std::string_view Text) {
     return code;
 }
 
-std::string LostConnection(unsigned Code, const std::string& Text) {
+// SocketError: what the socket reported, when the library's text does not say it.
+std::string LostConnection(unsigned Code, const std::string& Text, int SocketError = 0) {
     const auto direction = Code == CR_SERVER_GONE_ERROR ? TSocketDirection::Writing : TSocketDirection::Reading;
-    return LostConnectionMessage(direction, SocketErrorIn(Text));
+    const int inText = SocketErrorIn(Text);
+    return LostConnectionMessage(direction, inText != 0 ? inText : SocketError);
+}
+
+// The server writes its messages in the session's character set; the client library's own are ASCII.
+std::string ErrorText(MYSQL* Handle) {
+    return AnsiToUtf8(mysql_error(Handle));
 }
 
 [[noreturn]] void RaiseLoginError(MYSQL* Handle) {
     const unsigned code = mysql_errno(Handle);
-    const std::string text = mysql_error(Handle);
+    const std::string text = ErrorText(Handle);
     throw EUniError(ConnectionBroke(code) ? LostConnection(code, text) : text, static_cast<int>(code));
 }
 
@@ -113,9 +122,12 @@ void TUniConnection::LogIn(const std::string& Host, const std::string& Address, 
     if (!handle) throw std::bad_alloc();
     SetOptions(handle.get(), SecondsLeft(Deadline));
     const int port = Port == 0 ? kDefaultPort : Port;
-    const char* database = Database.empty() ? nullptr : Database.c_str();
-    if (!mysql_real_connect(handle.get(), Address.c_str(), Username.c_str(), Password.c_str(), database,
-                            static_cast<unsigned>(port), nullptr, 0)) {
+    // The server reads the login in the session's character set.
+    const std::string username = Utf8ToAnsi(Username);
+    const std::string password = Utf8ToAnsi(Password);
+    const std::string database = Utf8ToAnsi(Database);
+    if (!mysql_real_connect(handle.get(), Address.c_str(), username.c_str(), password.c_str(),
+                            database.empty() ? nullptr : database.c_str(), static_cast<unsigned>(port), nullptr, 0)) {
         // The library's error does not carry the socket's (a refused port reads as "in progress"): a TCP
         // connection of our own finds out why, within what is left of the time-out.
         if (TcpConnectFailed(mysql_errno(handle.get()))) ProbeTcp(Host, Address, port, Deadline);
@@ -137,18 +149,29 @@ void TUniConnection::ExecuteQuery(const std::string& Sql, TMySQLResultReader& Re
 
 std::optional<TUniConnection::TClientError> TUniConnection::Fetch(const std::string& Sql, TMySQLResultReader& Reader) {
     MYSQL* mysql = handle_.get();
-    const auto lastError = [mysql] { return TClientError{mysql_errno(mysql), mysql_error(mysql)}; };
+    // A statement whose connection broke reads "Lost connection" without the socket's error, which errno still
+    // holds right after the failing call: it is cleared before each call that reads or writes the socket.
+    const auto lastError = [mysql] {
+        const int socketError = errno;
+        return TClientError{mysql_errno(mysql), ErrorText(mysql), socketError};
+    };
+    errno = 0;
     if (mysql_real_query(mysql, Sql.data(), Sql.size()) != 0) return lastError();
     // Rows are taken from the socket one by one: the reader keeps its own compact copy, so the client
     // library never holds the whole result a second time.
+    errno = 0;
     const TResult result(mysql_use_result(mysql));
     if (!result) {
         if (mysql_field_count(mysql) != 0) return lastError();
         return std::nullopt;
     }
     Reader.Columns(mysql_fetch_fields(result.get()), mysql_num_fields(result.get()));
-    while (const MYSQL_ROW row = mysql_fetch_row(result.get()))
+    for (;;) {
+        errno = 0;
+        const MYSQL_ROW row = mysql_fetch_row(result.get());
+        if (!row) break;
         Reader.Row(row, mysql_fetch_lengths(result.get()));
+    }
     if (mysql_errno(mysql) != 0) return lastError();
     return std::nullopt;
 }
@@ -156,7 +179,7 @@ std::optional<TUniConnection::TClientError> TUniConnection::Fetch(const std::str
 void TUniConnection::RaiseStatementError(const TClientError& Error) {
     const int code = static_cast<int>(Error.Code);
     if (!ConnectionBroke(Error.Code)) throw EMyError(Error.Text, code);
-    const auto message = LostConnection(Error.Code, Error.Text);
+    const auto message = LostConnection(Error.Code, Error.Text, Error.SocketError);
     Disconnect();
     try {
         Connect();

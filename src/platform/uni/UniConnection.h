@@ -57,6 +57,7 @@ private:
     struct TClientError {
         unsigned Code;
         std::string Text;
+        int SocketError; // errno right after the failing call; 0 when the socket reported none
     };
 
     std::string HostName() const;

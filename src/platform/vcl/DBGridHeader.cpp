@@ -2,6 +2,7 @@
 
 #include "platform/vcl/DBGrid.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOption>
 
@@ -34,6 +35,12 @@ void TDBGridHeader::paintSection(QPainter* Painter, const QRect& Rect, int Logic
         PaintTitle(*Painter, Rect, title, option.state & QStyle::State_Sunken);
     else if (LogicalIndex == grid_.IndicatorRow())
         PaintIndicator(*Painter, Rect);
+}
+
+void TDBGridHeader::mouseDoubleClickEvent(QMouseEvent* Event) {
+    // The view would fit a column to its contents on a double click at its edge; the grid's columns change
+    // width only by dragging.
+    Event->accept();
 }
 
 void TDBGridHeader::PaintTitle(QPainter& Painter, const QRect& Rect, const QString& Title, bool Pressed) const {

@@ -27,8 +27,9 @@ public:
     // Connects the application to the desktop services it follows: the locale service on the system bus.
     void Initialize();
     // From then on each new system locale the service announces replaces the number format settings
-    // (SettingsChanged with the locale's LC_NUMERIC, else its LANG). A bus that is not connected leaves nothing to
-    // follow.
+    // (SettingsChanged with the locale's LC_NUMERIC, else its LANG) while the user's session takes its formats from
+    // the system's default; formats the session names of its own stay. A bus that is not connected leaves nothing
+    // to follow.
     void FollowLocaleService(const QDBusConnection& Bus);
     // Every top-level window of a Linux desktop has its own taskbar entry and the application has no hidden
     // window of its own, so the main form owns its entry whatever this says.

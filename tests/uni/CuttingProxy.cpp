@@ -1,0 +1,117 @@
+#include "CuttingProxy.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <stdexcept>
+
+namespace {
+
+using namespace std::chrono;
+
+constexpr auto lifetime = minutes(1);
+constexpr int pollMilliseconds = 100;
+
+sockaddr_in Address(const std::string& Host, int Port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(Port));
+    if (inet_pton(AF_INET, Host.c_str(), &address.sin_addr) != 1)
+        throw std::invalid_argument("not an address: " + Host);
+    return address;
+}
+
+class TSocket {
+public:
+    explicit TSocket(int Descriptor) : descriptor_(Descriptor) {}
+    TSocket(const TSocket&) = delete;
+    TSocket& operator=(const TSocket&) = delete;
+    ~TSocket() {
+        if (descriptor_ >= 0) close(descriptor_);
+    }
+    int Get() const { return descriptor_; }
+
+private:
+    int descriptor_;
+};
+
+// Waits until Descriptor is readable; false when the stop was requested or the deadline passed first.
+bool WaitReadable(int Descriptor, std::stop_token& Stop, steady_clock::time_point Deadline) {
+    while (!Stop.stop_requested() && steady_clock::now() < Deadline) {
+        pollfd watched{Descriptor, POLLIN, 0};
+        if (poll(&watched, 1, pollMilliseconds) > 0) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TCuttingProxy::TCuttingProxy(const std::string& StoreAddress, int StorePort)
+    : storeAddress_(StoreAddress), storePort_(StorePort) {
+    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address = Address("127.0.0.1", 0);
+    socklen_t size = sizeof address;
+    if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+        listen(listener_, 1) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+        if (listener_ >= 0) close(listener_);
+        throw std::runtime_error("cannot listen on 127.0.0.1");
+    }
+    port_ = ntohs(address.sin_port);
+    thread_ = std::jthread([this](std::stop_token Stop) { Serve(Stop); });
+}
+
+TCuttingProxy::~TCuttingProxy() {
+    thread_.request_stop();
+    thread_.join();
+    if (listener_ >= 0) close(listener_);
+}
+
+void TCuttingProxy::Serve(std::stop_token Stop) {
+    const auto deadline = steady_clock::now() + lifetime;
+    if (!WaitReadable(listener_, Stop, deadline)) return;
+    bool reset = false;
+    {
+        TSocket client(accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC));
+        // One client only: a new connection after the cut is refused at once instead of waiting for a handshake.
+        close(listener_);
+        listener_ = -1;
+        TSocket store(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        const sockaddr_in address = Address(storeAddress_, storePort_);
+        if (client.Get() < 0 || store.Get() < 0 ||
+            connect(store.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+            return;
+        reset = Relay(Stop, client.Get(), store.Get());
+    }
+    // Told only once the client's socket is closed, so the reset is on its way.
+    cut_ = reset;
+}
+
+bool TCuttingProxy::Relay(std::stop_token Stop, int Client, int Store) {
+    const auto deadline = steady_clock::now() + lifetime;
+    char buffer[4096];
+    long passed = 0; // bytes of the store's answer passed since the cut was asked for
+    while (!Stop.stop_requested() && steady_clock::now() < deadline) {
+        const long limit = cutAfter_;
+        if (limit >= 0 && passed >= limit) {
+            const linger reset{1, 0};
+            setsockopt(Client, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+            return true;
+        }
+        pollfd watched[] = {{Client, POLLIN, 0}, {Store, POLLIN, 0}};
+        if (poll(watched, 2, pollMilliseconds) <= 0) continue;
+        if (watched[0].revents) {
+            const ssize_t got = recv(Client, buffer, sizeof buffer, 0);
+            if (got <= 0 || send(Store, buffer, static_cast<size_t>(got), MSG_NOSIGNAL) != got) return false;
+        }
+        if (!watched[1].revents) continue;
+        const long room = limit < 0 ? static_cast<long>(sizeof buffer) : std::min<long>(sizeof buffer, limit - passed);
+        const ssize_t got = recv(Store, buffer, static_cast<size_t>(room), 0);
+        if (got <= 0 || send(Client, buffer, static_cast<size_t>(got), MSG_NOSIGNAL) != got) return false;
+        if (limit >= 0) passed += got;
+    }
+    return false;
+}
