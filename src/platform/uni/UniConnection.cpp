@@ -3,6 +3,7 @@
 #include "platform/uni/ConnectionMessages.h"
 #include "platform/uni/MySQLUniProvider.h"
 #include "platform/uni/TcpProbe.h"
+#include "platform/uni/TlsFailure.h"
 #include "platform/uni/UniErrors.h"
 
 #include <errmsg.h>
@@ -78,6 +79,17 @@ void SetOptions(MYSQL* Handle, std::optional<int> TimeoutSeconds) {
     mysql_optionsv(Handle, MYSQL_OPT_LOCAL_INFILE, &localInfile);
 }
 
+// Only with Verify on: with it off the connection stays exactly as it always was.
+void SetTlsOptions(MYSQL* Handle, const TUniTls& Tls) {
+    if (!Tls.Verify) return;
+    const my_bool on = 1;
+    mysql_optionsv(Handle, MYSQL_OPT_SSL_ENFORCE, &on);
+    mysql_optionsv(Handle, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
+    if (!Tls.CACertFile.empty()) mysql_optionsv(Handle, MYSQL_OPT_SSL_CA, Tls.CACertFile.c_str());
+    if (!Tls.CertFile.empty()) mysql_optionsv(Handle, MYSQL_OPT_SSL_CERT, Tls.CertFile.c_str());
+    if (!Tls.KeyFile.empty()) mysql_optionsv(Handle, MYSQL_OPT_SSL_KEY, Tls.KeyFile.c_str());
+}
+
 // What is left of the connection time-out, in the whole seconds the client library takes, at least one.
 std::optional<int> SecondsLeft(const TDeadline& Deadline) {
     if (!Deadline) return std::nullopt;
@@ -112,10 +124,16 @@ void TUniConnection::LogIn(const std::string& Host, const std::string& Address, 
     THandle handle(mysql_init(nullptr));
     if (!handle) throw std::bad_alloc();
     SetOptions(handle.get(), SecondsLeft(Deadline));
+    SetTlsOptions(handle.get(), Tls);
     const int port = Port == 0 ? kDefaultPort : Port;
     const char* database = Database.empty() ? nullptr : Database.c_str();
-    if (!mysql_real_connect(handle.get(), Address.c_str(), Username.c_str(), Password.c_str(), database,
+    // The library checks the server's certificate against the host it is given: a verified connection gives it
+    // the name from the settings, which it resolves itself, and a plain one the address found above.
+    const std::string& target = Tls.Verify ? Host : Address;
+    if (!mysql_real_connect(handle.get(), target.c_str(), Username.c_str(), Password.c_str(), database,
                             static_cast<unsigned>(port), nullptr, 0)) {
+        if (mysql_errno(handle.get()) == CR_SSL_CONNECTION_ERROR)
+            throw EUniError(TlsFailureMessage(Host, mysql_error(handle.get())), CR_SSL_CONNECTION_ERROR);
         // The library's error does not carry the socket's (a refused port reads as "in progress"): a TCP
         // connection of our own finds out why, within what is left of the time-out.
         if (TcpConnectFailed(mysql_errno(handle.get()))) ProbeTcp(Host, Address, port, Deadline);
