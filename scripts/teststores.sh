@@ -3,7 +3,7 @@
 # address and port 3306 like the real stores, administered by this script through a unix socket of its own.
 #
 #   teststores.sh install                 installs the MariaDB server and client when missing
-#   teststores.sh start [store...]        starts the stores (all four by default); a running one is left alone
+#   teststores.sh start [store...]        starts the stores (all four by default); a running plain one is left alone
 #   teststores.sh stop [store...]         stops them
 #   teststores.sh restart [store...]      stops and starts them
 #   teststores.sh status                  tells which stores run
@@ -17,7 +17,8 @@
 #                                         tls=wrongname (with one made out to another address), port=N (listening
 #                                         on port N instead of 3306). A store named without options, and every
 #                                         store when none is named, goes back to the plain form, TLS off on port
-#                                         3306 (restarted only when it ran otherwise). start starts a store plain.
+#                                         3306 (restarted only when it ran otherwise). start starts a store plain,
+#                                         and restarts plain a running store that was served otherwise.
 #   teststores.sh certs                   makes the throw-away certificates when missing and prints their folder
 #
 # The certificates folder ($OSKAVET_STORES_DIR/tls) holds ca.pem, the authority that signed the servers' and the
@@ -288,6 +289,11 @@ wait_until_answering() {
 
 start_store() {
   local store=$1 pid
+  # A store left served otherwise (by a test that ended before its tear-down) comes back plain.
+  if is_running "$store" && [[ -f $(options_file "$store") ]]; then
+    serve_store "$store" ""
+    return
+  fi
   if ! pid=$(server_pid "$store"); then
     rm -f "$(options_file "$store")"
     prepare "$store" || return 1
