@@ -109,6 +109,36 @@ TEST_F(StoreTlsTest, AVerifiedConnectionReadsTheSameRowsAsAPlainOneOnAnotherPort
     EXPECT_EQ(ReadAll(verified.qryProdutos), ReadAll(plain.qryProdutos));
 }
 
+// Records the warning boxes of a refresh; the rest of the window's part does nothing.
+class TBoxRecorder : public TStockRefreshHost {
+public:
+    void SetGaugeVisible(bool) override {}
+    void SetGaugeMaxValue(int) override {}
+    void SetGaugeProgress(int) override {}
+    void SetCostTotal(const std::string&) override {}
+    void SetSaleTotal(const std::string&) override {}
+    int MessageBox(const std::string& Text, const std::string&, int) override {
+        boxes.push_back(Text);
+        return 1;
+    }
+    void ProcessMessages() override {}
+    std::vector<std::string> boxes;
+};
+
+TEST_F(StoreTlsTest, ARefreshWarnsOfTheBranchesWhoseTlsFailsAndReadsTheOthers) {
+    stores_.Load(Store::Central, {{1, "ARROZ", "KG", 5, 4, 1, "N"}, {2, "FEIJÃO", "KG", 8, 6, 2, "N"}});
+    stores_.Load(Store::SaoPedro, {{1, std::nullopt, std::nullopt, std::nullopt, std::nullopt, 7, "N"}});
+    TStores stores(stores_.Settings());
+    TStockTables tables;
+    tables.memEstoque.OnCalcFields = [&](TDataSet& DataSet) { tables.memEstoqueCalcFields(DataSet); };
+    TBoxRecorder host;
+    RefreshStock(tables, stores.Queries(), host);
+    EXPECT_EQ(host.boxes, (std::vector<std::string>{"Não posso conectar em Juazeiro", "Não posso conectar em Crato"}));
+    EXPECT_EQ(tables.memEstoque.RecordCount(), 2);
+    EXPECT_TRUE(tables.memEstoque.Locate("codprod", "1"));
+    EXPECT_EQ(tables.memEstoqueqt4->AsFloat(), 7);
+}
+
 TEST_F(StoreTlsTest, AClientCertificateIsPresentedToAServerThatAsksForOne) {
     // The stores' start-up puts REQUIRE NONE back, should this test end before it does.
     Administer(Store::Central, "ALTER USER 'root'@'127.%' REQUIRE X509;");
