@@ -88,6 +88,9 @@ void SetTlsOptions(MYSQL* Handle, const TUniTls& Tls) {
     if (!Tls.CACertFile.empty()) mysql_optionsv(Handle, MYSQL_OPT_SSL_CA, Tls.CACertFile.c_str());
     if (!Tls.CertFile.empty()) mysql_optionsv(Handle, MYSQL_OPT_SSL_CERT, Tls.CertFile.c_str());
     if (!Tls.KeyFile.empty()) mysql_optionsv(Handle, MYSQL_OPT_SSL_KEY, Tls.KeyFile.c_str());
+    // The library resolves the host name of a verified connection itself; a socket bound to the IPv4 wildcard
+    // cannot reach an IPv6 address, so it goes on to the host's IPv4 addresses as every connection does.
+    mysql_optionsv(Handle, MYSQL_OPT_BIND, "0.0.0.0");
 }
 
 // What is left of the connection time-out, in the whole seconds the client library takes, at least one.
