@@ -16,6 +16,25 @@ install(FILES "${OSKAVET_DATA}/oskavet.svg" DESTINATION ${CMAKE_INSTALL_DATADIR}
 install(FILES "${OSKAVET_DATA}/io.github.oskavet.Oskavet.metainfo.xml" DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES "${OSKAVET_DATA}/stores.ini.example" DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/oskavet)
 
+# The manual page and the changelog go compressed as Debian wants them: gzip -9, without the file's name and time,
+# so that the same sources give the same bytes.
+set(OSKAVET_GZIPPED "${CMAKE_CURRENT_BINARY_DIR}/gzipped")
+set(oskavet_gzipped_files)
+foreach(source "Oskavet.1" "debian/changelog")
+  get_filename_component(name "${source}" NAME)
+  set(target "${OSKAVET_GZIPPED}/${name}.gz")
+  add_custom_command(OUTPUT "${target}"
+                     COMMAND ${CMAKE_COMMAND} -E make_directory "${OSKAVET_GZIPPED}"
+                     COMMAND gzip -9n -c "${OSKAVET_DATA}/${source}" > "${target}"
+                     DEPENDS "${OSKAVET_DATA}/${source}" VERBATIM)
+  list(APPEND oskavet_gzipped_files "${target}")
+endforeach()
+add_custom_target(oskavet_gzipped ALL DEPENDS ${oskavet_gzipped_files})
+install(FILES "${OSKAVET_GZIPPED}/Oskavet.1.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# A package whose version has no Debian revision is native: its changelog is changelog.gz.
+install(FILES "${OSKAVET_GZIPPED}/changelog.gz" "${OSKAVET_DATA}/debian/copyright"
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/oskavet)
+
 set(OSKAVET_MAINTAINER "Oskavet developers <oskavet@example.org>"
     CACHE STRING "Maintainer named by the Debian package")
 

@@ -92,3 +92,13 @@ run_fuzzers() {
   cmake --build "$dir" -j2 --target fuzzers
   ctest --test-dir "$dir" -L fuzz --output-on-failure -j2
 }
+
+# Builds the Debian package from a build tree (build/ by default) and has lintian check it: any error or warning
+# fails.
+check_package() {
+  local dir
+  dir="$(project_dir)/${1:-build}"
+  rm -f "$dir"/oskavet_*.deb
+  (cd "$dir" && cpack -G DEB >/dev/null)
+  lintian --fail-on error,warning "$dir"/oskavet_*.deb
+}

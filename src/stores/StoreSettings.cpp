@@ -5,17 +5,20 @@
 #include <ini.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -24,6 +27,11 @@ constexpr std::string_view storesSection = "Stores";
 constexpr std::string_view databaseKey = "Database";
 constexpr std::string_view serverKey = "Server";
 constexpr std::string_view passwordKey = "Password";
+constexpr std::string_view portKey = "Port";
+constexpr std::string_view tlsKey = "Tls";
+constexpr std::string_view tlsCaKey = "TlsCa";
+constexpr std::string_view tlsCertKey = "TlsCert";
+constexpr std::string_view tlsKeyKey = "TlsKey";
 
 struct TStoreSection {
     std::string_view Name;
@@ -44,6 +52,24 @@ std::string Quoted(const std::filesystem::path& FileName) {
 
 std::string Restrict(const std::filesystem::path& FileName) {
     return "Restrict it: chmod 600 " + FileName.string() + " (or 640 to share it with its group).";
+}
+
+// A file that holds secrets, as its refusals name it.
+struct TGuardedFile {
+    std::string Title;   // "The store settings file '...'"
+    std::string Secrets; // what it holds: "passwords"
+    std::string Content; // what a replacement should hold
+};
+
+TGuardedFile SettingsFile(const std::filesystem::path& FileName) {
+    return {"The store settings file " + Quoted(FileName), "passwords", fileLayout};
+}
+
+std::optional<int> PortNumber(std::string_view Text) {
+    int port = 0;
+    const auto [end, error] = std::from_chars(Text.data(), Text.data() + Text.size(), port);
+    if (error != std::errc() || end != Text.data() + Text.size() || port < 1 || port > 65535) return std::nullopt;
+    return port;
 }
 
 const TStoreSection* FindStoreSection(std::string_view Name) {
@@ -89,7 +115,34 @@ private:
             return 0;
         }
         *target = Value;
+        if (target == &parser.converted_) return parser.Convert(Section, Key, Value) ? 1 : 0;
         return 1;
+    }
+
+    // A value that is no text as it stands: checked and converted into the store's setting.
+    bool Convert(std::string_view Section, std::string_view Key, std::string_view Value) {
+        TStoreSetting& setting = settings_.*(FindStoreSection(Section)->Setting);
+        const std::string named = std::string(Key) + " in section [" + std::string(Section) + "]";
+        if (Key == portKey) {
+            const auto port = PortNumber(Value);
+            if (!port) Fail(named + " must be a port number from 1 to 65535, not '" + std::string(Value) + "'");
+            setting.Port = port.value_or(setting.Port);
+            return port.has_value();
+        }
+        if (Key == tlsKey) {
+            if (Value != "off" && Value != "verify") {
+                Fail(named + " must be off or verify, not '" + std::string(Value) + "'");
+                return false;
+            }
+            setting.Tls = Value == "verify" ? TStoreTls::Verify : TStoreTls::Off;
+            return true;
+        }
+        // The certificate and key files: a relative name is taken from the folder of this file.
+        const std::filesystem::path file = Value.empty() ? std::filesystem::path() : fileName_.parent_path() / Value;
+        if (Key == tlsCaKey) setting.TlsCa = file;
+        if (Key == tlsCertKey) setting.TlsCert = file;
+        if (Key == tlsKeyKey) setting.TlsKey = file;
+        return true;
     }
 
     bool AtEnd() {
@@ -128,17 +181,32 @@ private:
         TStoreSetting& setting = settings_.*(store->Setting);
         if (Key == serverKey) return &setting.Server;
         if (Key == passwordKey) return &setting.Password;
+        for (const auto key : {portKey, tlsKey, tlsCaKey, tlsCertKey, tlsKeyKey})
+            if (Key == key) return &converted_;
         Fail("unknown key '" + std::string(Key) + "' in section [" + std::string(Section) +
-             "]; its keys are Server and Password");
+             "]; its keys are Server, Password, Port, Tls, TlsCa, TlsCert and TlsKey");
         return nullptr;
     }
 
     void CheckComplete() const {
         CheckSection(storesSection, {databaseKey});
-        for (const auto& store : storeSections)
+        for (const auto& store : storeSections) {
             CheckSection(store.Name, {serverKey, passwordKey});
+            CheckTls(store.Name, settings_.*(store.Setting));
+        }
         if (settings_.Database.empty())
             Malformed("Database in section [Stores] is empty; set it to the name of the stores' database");
+    }
+
+    // TLS files named without Tls=verify would leave the connection plain while the file seems to ask for TLS.
+    void CheckTls(std::string_view Section, const TStoreSetting& Setting) const {
+        const std::string section = "section [" + std::string(Section) + "]";
+        if (Setting.Tls == TStoreTls::Off)
+            for (const auto key : {tlsCaKey, tlsCertKey, tlsKeyKey})
+                if (seen_.count(std::string(Section) + "." + std::string(key)))
+                    Malformed(std::string(key) + " in " + section + " needs Tls=verify there");
+        if (Setting.TlsCert.empty() != Setting.TlsKey.empty())
+            Malformed(section + " must have both TlsCert= and TlsKey= (a client certificate and its key) or neither");
     }
 
     void CheckSection(std::string_view Section, std::initializer_list<std::string_view> Keys) const {
@@ -184,6 +252,7 @@ private:
     int problemLine_ = 0;
     std::string problem_; // the whole message of the first problem
     std::set<std::string> seen_;
+    std::string converted_; // the text of a value that Convert turns into a setting
     TStoreSettings settings_;
 };
 
@@ -193,14 +262,13 @@ struct TFileCloser {
 using TFilePtr = std::unique_ptr<FILE, TFileCloser>;
 
 // Opened without blocking, so that a FIFO in the file's place is reported instead of waited on.
-TFilePtr OpenSettings(const std::filesystem::path& FileName) {
+TFilePtr OpenGuarded(const std::filesystem::path& FileName, const TGuardedFile& What) {
     const int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
         const int error = errno;
-        std::string message = "The store settings file " + Quoted(FileName) +
-                              " cannot be opened: " + std::generic_category().message(error) + ".";
+        std::string message = What.Title + " cannot be opened: " + std::generic_category().message(error) + ".";
         if (error == ENOENT)
-            message += " Create it with " + std::string(fileLayout) + ", then run chmod 600 " + FileName.string() + ".";
+            message += " Create it with " + What.Content + ", then run chmod 600 " + FileName.string() + ".";
         else
             message += " It should belong to you, with chmod 600 " + FileName.string() + ".";
         throw ESettingsError(message);
@@ -208,29 +276,49 @@ TFilePtr OpenSettings(const std::filesystem::path& FileName) {
     TFilePtr file(::fdopen(fd, "r"));
     if (!file) {
         ::close(fd);
-        throw ESettingsError("The store settings file " + Quoted(FileName) + " cannot be read.");
+        throw ESettingsError(What.Title + " cannot be read.");
     }
     return file;
 }
 
 // The checks run on the open file, so the file read is the file checked.
-void CheckSafe(FILE* File, const std::filesystem::path& FileName) {
+void CheckSafe(FILE* File, const std::filesystem::path& FileName, const TGuardedFile& What) {
     struct stat status {};
-    if (::fstat(::fileno(File), &status) != 0)
-        throw ESettingsError("The store settings file " + Quoted(FileName) + " cannot be read.");
+    if (::fstat(::fileno(File), &status) != 0) throw ESettingsError(What.Title + " cannot be read.");
     if (!S_ISREG(status.st_mode))
-        throw ESettingsError("The store settings file " + Quoted(FileName) +
-                             " is not a regular file. Replace it with a text file holding " + fileLayout + ".");
+        throw ESettingsError(What.Title + " is not a regular file. Replace it with a text file holding " +
+                             What.Content + ".");
     if (status.st_uid != ::geteuid() && status.st_uid != 0)
-        throw ESettingsError("The store settings file " + Quoted(FileName) + " belongs to user id " +
-                             std::to_string(status.st_uid) + ", neither to you (user id " +
-                             std::to_string(::geteuid()) + ") nor to root. Use a file of your own.");
+        throw ESettingsError(What.Title + " belongs to user id " + std::to_string(status.st_uid) +
+                             ", neither to you (user id " + std::to_string(::geteuid()) +
+                             ") nor to root. Use a file of your own.");
     if (status.st_mode & S_IROTH)
-        throw ESettingsError("The store settings file " + Quoted(FileName) +
-                             " holds passwords but every user may read it. " + Restrict(FileName));
+        throw ESettingsError(What.Title + " holds " + What.Secrets + " but every user may read it. " +
+                             Restrict(FileName));
     if (status.st_mode & (S_IWGRP | S_IWOTH))
-        throw ESettingsError("The store settings file " + Quoted(FileName) +
-                             " may be changed by users other than its owner. " + Restrict(FileName));
+        throw ESettingsError(What.Title + " may be changed by users other than its owner. " + Restrict(FileName));
+}
+
+std::string TlsFileTitle(const std::filesystem::path& File, std::string_view Key, std::string_view Section,
+                         const std::filesystem::path& FileName) {
+    return "The TLS file " + Quoted(File) + " (" + std::string(Key) + " in section [" + std::string(Section) + "] of " +
+           Quoted(FileName) + ")";
+}
+
+// The TLS files are checked when the settings are read, so that a missing one is named before any connection;
+// a client key is guarded like the settings file.
+void CheckTlsFiles(const TStoreSettings& Settings, const std::filesystem::path& FileName) {
+    for (const auto& store : storeSections) {
+        const TStoreSetting& setting = Settings.*(store.Setting);
+        for (const auto& [file, key] : {std::pair{&setting.TlsCa, tlsCaKey}, std::pair{&setting.TlsCert, tlsCertKey}})
+            if (!file->empty() && ::access(file->c_str(), R_OK) != 0)
+                throw ESettingsError(TlsFileTitle(*file, key, store.Name, FileName) +
+                                     " cannot be read: " + std::generic_category().message(errno) + ".");
+        if (setting.TlsKey.empty()) continue;
+        const TGuardedFile what{TlsFileTitle(setting.TlsKey, tlsKeyKey, store.Name, FileName), "a private key",
+                                "the client certificate's private key in PEM form"};
+        CheckSafe(OpenGuarded(setting.TlsKey, what).get(), setting.TlsKey, what);
+    }
 }
 
 } // namespace
@@ -256,7 +344,10 @@ std::filesystem::path FindStoreSettings() {
 }
 
 TStoreSettings LoadStoreSettings(const std::filesystem::path& FileName) {
-    TFilePtr file = OpenSettings(FileName);
-    CheckSafe(file.get(), FileName);
-    return TSettingsParser(file.get(), FileName).Parse();
+    const TGuardedFile what = SettingsFile(FileName);
+    TFilePtr file = OpenGuarded(FileName, what);
+    CheckSafe(file.get(), FileName, what);
+    TStoreSettings settings = TSettingsParser(file.get(), FileName).Parse();
+    CheckTlsFiles(settings, FileName);
+    return settings;
 }

@@ -14,11 +14,25 @@
 //   Password=...
 //   [Juazeiro] ... [Crato] ... [SaoPedro] (each with Server and Password)
 //
-// The file holds passwords, so it must belong to the user or root and be hidden from other users.
+// A store's section may also hold Port= (1 to 65535, 3306 when absent) and, for an encrypted connection,
+// Tls=verify with TlsCa= (the authority's certificates, PEM; the system's when absent or empty) and TlsCert= with
+// TlsKey= (a client certificate and its key, both or neither). A relative file name is taken from the folder of
+// stores.ini.
+//
+// The file holds passwords, so it must belong to the user or root and be hidden from other users; so must a
+// client key.
+
+enum class TStoreTls {
+    Off,   // no TLS option at all, as the stores were always reached
+    Verify // encrypted, with the server's certificate checked against TlsCa and the host; never plain
+};
 
 struct TStoreSetting {
     std::string Server; // empty: localhost
     std::string Password;
+    int Port = 3306;
+    TStoreTls Tls = TStoreTls::Off;
+    std::filesystem::path TlsCa{}, TlsCert{}, TlsKey{}; // empty: none
 };
 
 struct TStoreSettings {

@@ -6,12 +6,13 @@ namespace {
 
 void Configure(TUniConnection& Connection, const std::string& Database, const TStoreSetting& Setting) {
     Connection.ProviderName = "MySQL";
-    Connection.Port = 3306;
+    Connection.Port = Setting.Port;
     Connection.Username = "root";
     Connection.LoginPrompt = false;
     Connection.Database = Database;
     Connection.Server = Setting.Server;
     Connection.Password = Setting.Password;
+    Connection.Tls = {Setting.Tls == TStoreTls::Verify, Setting.TlsCa, Setting.TlsCert, Setting.TlsKey};
 }
 
 void Bind(TUniQuery& Query, TUniConnection& Connection, const std::vector<std::string>& Statement) {

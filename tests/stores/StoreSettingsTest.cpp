@@ -165,7 +165,8 @@ const TBadCase badCases[] = {
     {"UnknownStoreKey",
      Replaced(goodFile, "Server=192.168.1.10", "Host=192.168.1.10"),
      0600,
-     {"line 7: unknown key 'Host' in section [Juazeiro]; its keys are Server and Password"}},
+     {"line 7: unknown key 'Host' in section [Juazeiro]; its keys are Server, Password, Port, Tls, TlsCa, TlsCert "
+      "and TlsKey"}},
     {"UnknownStoresKey",
      Replaced(goodFile, "Database=oskavet\n", "Database=oskavet\nPort=3306\n"),
      0600,
@@ -208,6 +209,34 @@ const TBadCase badCases[] = {
      Replaced(Replaced(goodFile, "Database=oskavet", "Database oskavet"), "Server=192.168.3.10", "Host=x"),
      0600,
      {"line 2 is neither"}},
+    {"PortNotANumber",
+     Replaced(goodFile, "Password=pw-crato\n", "Password=pw-crato\nPort=33o6\n"),
+     0600,
+     {"line 12: Port in section [Crato] must be a port number from 1 to 65535, not '33o6'"}},
+    {"PortZero",
+     Replaced(goodFile, "Password=pw-crato\n", "Password=pw-crato\nPort=0\n"),
+     0600,
+     {"line 12: Port in section [Crato] must be a port number from 1 to 65535, not '0'"}},
+    {"PortTooLarge",
+     Replaced(goodFile, "Password=pw-crato\n", "Password=pw-crato\nPort=65536\n"),
+     0600,
+     {"line 12: Port in section [Crato] must be a port number from 1 to 65535, not '65536'"}},
+    {"PortNegative",
+     Replaced(goodFile, "Password=pw-crato\n", "Password=pw-crato\nPort=-1\n"),
+     0600,
+     {"line 12: Port in section [Crato] must be a port number from 1 to 65535, not '-1'"}},
+    {"TlsNeitherOffNorVerify",
+     Replaced(goodFile, "Password=pw-central\n", "Password=pw-central\nTls=yes\n"),
+     0600,
+     {"line 6: Tls in section [Central] must be off or verify, not 'yes'"}},
+    {"TlsFileWithoutTls",
+     Replaced(goodFile, "Password=pw-central\n", "Password=pw-central\nTlsCa=/etc/ssl/certs/ca-certificates.crt\n"),
+     0600,
+     {"TlsCa in section [Central] needs Tls=verify there"}},
+    {"TlsCertWithoutTlsKey",
+     Replaced(goodFile, "Password=pw-central\n", "Password=pw-central\nTls=verify\nTlsCert=/etc/hostname\n"),
+     0600,
+     {"section [Central] must have both TlsCert= and TlsKey= (a client certificate and its key) or neither"}},
     {"WrongKeyBeforeBadLine",
      Replaced(Replaced(goodFile, "Database=oskavet", "Base=oskavet"), "Server=192.168.3.10", "Server"),
      0600,
@@ -304,6 +333,92 @@ TEST(StoreSettingsFile, SymlinkToAGoodFileIsFollowed) {
     const fs::path file = WriteFile(dir.Path() / "real.ini", goodFile);
     fs::create_symlink(file, dir.Path() / "stores.ini");
     EXPECT_EQ(LoadStoreSettings(dir.Path() / "stores.ini").SaoPedro.Password, "pw-saopedro");
+}
+
+const std::string tlsFile = Replaced(goodFile, "Password=pw-juazeiro\n",
+                                     "Password=pw-juazeiro\nPort=3307\nTls=verify\nTlsCa=ca.pem\n"
+                                     "TlsCert=client.pem\nTlsKey=/keys/client.key\n");
+
+// Writes the settings with Port and TLS keys for Juazeiro, its certificate files and its key with the given mode.
+fs::path WriteTlsFiles(const TTempDir& Dir, mode_t KeyMode) {
+    WriteFile(Dir.Path() / "ca.pem", "authority");
+    WriteFile(Dir.Path() / "client.pem", "certificate");
+    WriteFile(Dir.Path() / "keys" / "client.key", "key", KeyMode);
+    return WriteFile(Dir.Path() / "stores.ini", Replaced(tlsFile, "/keys/", (Dir.Path() / "keys").string() + "/"));
+}
+
+TEST(StoreSettingsTls, PortAndTlsKeysLoadAndRelativeFilesAreBesideTheSettings) {
+    TTempDir dir;
+    const TStoreSettings settings = LoadStoreSettings(WriteTlsFiles(dir, 0600));
+    EXPECT_EQ(settings.Juazeiro.Port, 3307);
+    EXPECT_EQ(settings.Juazeiro.Tls, TStoreTls::Verify);
+    EXPECT_EQ(settings.Juazeiro.TlsCa, dir.Path() / "ca.pem");
+    EXPECT_EQ(settings.Juazeiro.TlsCert, dir.Path() / "client.pem");
+    EXPECT_EQ(settings.Juazeiro.TlsKey, dir.Path() / "keys" / "client.key");
+    EXPECT_EQ(settings.Juazeiro.Password, "pw-juazeiro");
+}
+
+TEST(StoreSettingsTls, WithoutTheNewKeysAStoreIsPlainOnPort3306) {
+    TTempDir dir;
+    const TStoreSettings settings = LoadStoreSettings(WriteFile(dir.Path() / "stores.ini", goodFile));
+    for (auto store :
+         {&TStoreSettings::Central, &TStoreSettings::Juazeiro, &TStoreSettings::Crato, &TStoreSettings::SaoPedro}) {
+        EXPECT_EQ((settings.*store).Port, 3306);
+        EXPECT_EQ((settings.*store).Tls, TStoreTls::Off);
+        EXPECT_TRUE((settings.*store).TlsCa.empty());
+        EXPECT_TRUE((settings.*store).TlsKey.empty());
+    }
+}
+
+TEST(StoreSettingsTls, OffIsTheDefaultSpelledOut) {
+    TTempDir dir;
+    const auto file = WriteFile(dir.Path() / "stores.ini", Replaced(goodFile, "pw-crato\n", "pw-crato\nTls=off\n"));
+    EXPECT_EQ(LoadStoreSettings(file).Crato.Tls, TStoreTls::Off);
+}
+
+struct TKeyCase {
+    const char* Name;
+    mode_t Mode;
+    const char* Fragment;
+};
+
+void PrintTo(const TKeyCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
+
+const TKeyCase keyCases[] = {
+    {"ReadableByEveryone", 0644, "holds a private key but every user may read it. Restrict it: chmod 600 "},
+    {"WritableByGroup", 0620, "may be changed by users other than its owner. Restrict it: chmod 600 "},
+};
+
+class StoreSettingsLooseKey : public testing::TestWithParam<TKeyCase> {};
+
+TEST_P(StoreSettingsLooseKey, IsRefusedLikeALooseSettingsFile) {
+    TTempDir dir;
+    const fs::path file = WriteTlsFiles(dir, GetParam().Mode);
+    const fs::path key = dir.Path() / "keys" / "client.key";
+    ExpectFragments(LoadError(file),
+                    {"The TLS file '" + key.string() + "' (TlsKey in section [Juazeiro] of '" + file.string() + "')",
+                     GetParam().Fragment, "or 640"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StoreSettingsLooseKey, testing::ValuesIn(keyCases),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST(StoreSettingsTls, MissingAuthorityFileIsNamed) {
+    TTempDir dir;
+    const fs::path file = WriteTlsFiles(dir, 0600);
+    fs::remove(dir.Path() / "ca.pem");
+    ExpectFragments(LoadError(file),
+                    {"The TLS file '" + (dir.Path() / "ca.pem").string() + "' (TlsCa in section [Juazeiro] of '" +
+                     file.string() + "') cannot be read: No such file or directory."});
+}
+
+TEST(StoreSettingsTls, MissingKeyFileIsNamed) {
+    TTempDir dir;
+    const fs::path file = WriteTlsFiles(dir, 0600);
+    fs::remove(dir.Path() / "keys" / "client.key");
+    ExpectFragments(LoadError(file), {"(TlsKey in section [Juazeiro] of '", "cannot be opened: No such file"});
 }
 
 // The search reads XDG_CONFIG_HOME and HOME; each test sets them and gets the previous values back.

@@ -73,8 +73,14 @@ public:
         mysql_options(Get(), MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout);
         mysql_options(Get(), MYSQL_SET_CHARSET_NAME, "utf8mb4");
         const TStoreSetting& setting = SettingOf(S, Settings);
+        // A store that requires TLS takes this helper encrypted; the certificate checks are the program's to test.
+        if (setting.Tls == TStoreTls::Verify) {
+            const my_bool on = 1;
+            mysql_options(Get(), MYSQL_OPT_SSL_ENFORCE, &on);
+        }
         if (!mysql_real_connect(Get(), setting.Server.c_str(), "root", setting.Password.c_str(),
-                                Settings.Database.c_str(), 3306, nullptr, CLIENT_MULTI_STATEMENTS))
+                                Settings.Database.c_str(), static_cast<unsigned>(setting.Port), nullptr,
+                                CLIENT_MULTI_STATEMENTS))
             Fail(store_, "connecting", Get());
     }
 
@@ -206,6 +212,16 @@ void TestStores::RunScript(const char* Command, Store S) const {
     // Built from the script's path and fixed words only.
     const std::string command = ShellQuoted(Script().string()) + " " + Command + " " + Name(S);
     if (std::system(command.c_str()) != 0) throw std::runtime_error(command + " failed");
+}
+
+void TestStores::Serve(const std::string& Stores) {
+    // Built from the script's path and the tests' own fixed words only.
+    const std::string command = ShellQuoted(Script().string()) + " serve " + Stores;
+    if (std::system(command.c_str()) != 0) throw std::runtime_error(command + " failed");
+}
+
+std::filesystem::path TestStores::CertificatesFolder() const {
+    return settingsFile_.parent_path() / "tls";
 }
 
 void TestStores::Stop(Store S) const {

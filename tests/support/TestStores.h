@@ -45,6 +45,13 @@ public:
     // Replaces all rows of the store's cadprod.
     void Load(Store S, const std::vector<TTestProduct>& Rows) const;
 
+    // Restarts the stores that Stores names with exactly the options it gives them, as "teststores.sh serve" takes
+    // them ("central,tls saopedro,port=3307"; empty: every store back to plain on 3306). Construct a TestStores
+    // afterwards: the stores.ini changes with the stores.
+    static void Serve(const std::string& Stores);
+    // The throw-away authority's and the stores' certificates that the script makes (ca.pem, other-ca.pem, ...).
+    std::filesystem::path CertificatesFolder() const;
+
     void Stop(Store S) const;
     void Start(Store S) const;
     void Restart(Store S) const;

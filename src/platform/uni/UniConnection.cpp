@@ -4,6 +4,7 @@
 #include "platform/uni/ConnectionMessages.h"
 #include "platform/uni/MySQLUniProvider.h"
 #include "platform/uni/TcpProbe.h"
+#include "platform/uni/TlsFailure.h"
 #include "platform/uni/UniErrors.h"
 
 #include <errmsg.h>
@@ -87,6 +88,20 @@ void SetOptions(MYSQL* Handle, std::optional<int> TimeoutSeconds) {
     mysql_optionsv(Handle, MYSQL_OPT_LOCAL_INFILE, &localInfile);
 }
 
+// Only with Verify on: with it off the connection stays exactly as it always was.
+void SetTlsOptions(MYSQL* Handle, const TUniTls& Tls) {
+    if (!Tls.Verify) return;
+    const my_bool on = 1;
+    mysql_optionsv(Handle, MYSQL_OPT_SSL_ENFORCE, &on);
+    mysql_optionsv(Handle, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
+    if (!Tls.CACertFile.empty()) mysql_optionsv(Handle, MYSQL_OPT_SSL_CA, Tls.CACertFile.c_str());
+    if (!Tls.CertFile.empty()) mysql_optionsv(Handle, MYSQL_OPT_SSL_CERT, Tls.CertFile.c_str());
+    if (!Tls.KeyFile.empty()) mysql_optionsv(Handle, MYSQL_OPT_SSL_KEY, Tls.KeyFile.c_str());
+    // The library resolves the host name of a verified connection itself; a socket bound to the IPv4 wildcard
+    // cannot reach an IPv6 address, so it goes on to the host's IPv4 addresses as every connection does.
+    mysql_optionsv(Handle, MYSQL_OPT_BIND, "0.0.0.0");
+}
+
 // What is left of the connection time-out, in the whole seconds the client library takes, at least one.
 std::optional<int> SecondsLeft(const TDeadline& Deadline) {
     if (!Deadline) return std::nullopt;
@@ -121,13 +136,19 @@ void TUniConnection::LogIn(const std::string& Host, const std::string& Address, 
     THandle handle(mysql_init(nullptr));
     if (!handle) throw std::bad_alloc();
     SetOptions(handle.get(), SecondsLeft(Deadline));
+    SetTlsOptions(handle.get(), Tls);
     const int port = Port == 0 ? kDefaultPort : Port;
     // The server reads the login in the session's character set.
     const std::string username = Utf8ToAnsi(Username);
     const std::string password = Utf8ToAnsi(Password);
     const std::string database = Utf8ToAnsi(Database);
-    if (!mysql_real_connect(handle.get(), Address.c_str(), username.c_str(), password.c_str(),
+    // The library checks the server's certificate against the host it is given: a verified connection gives it
+    // the name from the settings, which it resolves itself, and a plain one the address found above.
+    const std::string& target = Tls.Verify ? Host : Address;
+    if (!mysql_real_connect(handle.get(), target.c_str(), username.c_str(), password.c_str(),
                             database.empty() ? nullptr : database.c_str(), static_cast<unsigned>(port), nullptr, 0)) {
+        if (mysql_errno(handle.get()) == CR_SSL_CONNECTION_ERROR)
+            throw EUniError(TlsFailureMessage(Host, ErrorText(handle.get())), CR_SSL_CONNECTION_ERROR);
         // The library's error does not carry the socket's (a refused port reads as "in progress"): a TCP
         // connection of our own finds out why, within what is left of the time-out.
         if (TcpConnectFailed(mysql_errno(handle.get()))) ProbeTcp(Host, Address, port, Deadline);

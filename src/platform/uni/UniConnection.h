@@ -19,6 +19,14 @@ protected:
     ~TMySQLResultReader() = default;
 };
 
+// An encrypted connection's settings. Off, the connection sets no TLS option at all.
+struct TUniTls {
+    bool Verify = false;    // encrypted, with the server's certificate checked; never plain
+    std::string CACertFile; // the authorities that may sign the server's certificate; empty: the system's
+    std::string CertFile;   // a client certificate, with its key; empty: none
+    std::string KeyFile;    // never shown in any message
+};
+
 // A connection to one store's MySQL database. It connects when its query first opens and stays connected
 // until it is destroyed; a connection found broken by a statement is replaced at once by a new one.
 class TUniConnection {
@@ -38,6 +46,7 @@ public:
     std::string Database;
     bool LoginPrompt = false;   // no dialog exists below the window: the settings are always used as they are
     int ConnectionTimeout = 15; // seconds for the TCP connection and the login; 0: no limit
+    TUniTls Tls;
 
     bool Connected() const { return handle_ != nullptr; }
     // Resolves the host, opens the TCP connection, logs in and sets the character set. Raises EUniError.
