@@ -1,5 +1,6 @@
 #include "platform/uni/TcpProbe.h"
 
+#include "platform/sysutils/Exceptions.h"
 #include "platform/uni/ConnectionMessages.h"
 #include "platform/uni/UniErrors.h"
 
@@ -41,7 +42,7 @@ int ResolverError(int Status, int SystemError) {
     }
 }
 
-TLookup Lookup(const std::string& Host) {
+TLookup Find(const std::string& Host) {
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
@@ -71,14 +72,8 @@ int PollTimeout(const TDeadline& Deadline) {
 }
 
 // The outcome of a non-blocking connect in progress: 0, the socket's error, or ETIMEDOUT at the deadline.
-int AwaitConnect(int Socket, const TDeadline& Deadline) {
-    pollfd watched{Socket, POLLOUT, 0};
-    for (;;) {
-        const int ready = poll(&watched, 1, PollTimeout(Deadline));
-        if (ready == 0) return ETIMEDOUT;
-        if (ready > 0) break;
-        if (errno != EINTR) return errno;
-    }
+int AwaitConnect(int Socket, const TDeadline& Deadline, const TStopSignal& Stop) {
+    if (Stop.Wait(Socket, POLLOUT, PollTimeout(Deadline)) == 0) return ETIMEDOUT;
     int error = 0;
     socklen_t size = sizeof error;
     if (getsockopt(Socket, SOL_SOCKET, SO_ERROR, &error, &size) != 0) return errno;
@@ -101,20 +96,28 @@ private:
 
 } // namespace
 
-std::string ResolveIPv4(const std::string& Host, const TDeadline& Deadline) {
+std::string ResolveIPv4(const std::string& Host, const TDeadline& Deadline, const TStopSignal& Stop,
+                        std::jthread& Lookup) {
     in_addr numeric{};
     if (inet_pton(AF_INET, Host.c_str(), &numeric) == 1) return Host;
-    // getaddrinfo cannot be interrupted: it runs on a thread of its own, abandoned at the deadline.
+    // A lookup given up before still runs to its end there; it is waited for rather than left behind.
+    if (Lookup.joinable()) Lookup.join();
     std::promise<TLookup> promise;
     auto future = promise.get_future();
-    std::thread([promise = std::move(promise), Host]() mutable { promise.set_value(Lookup(Host)); }).detach();
-    if (Deadline && future.wait_until(*Deadline) == std::future_status::timeout) RaiseTimedOut(Host);
+    Lookup = std::jthread([promise = std::move(promise), Host]() mutable { promise.set_value(Find(Host)); });
+    // The stop is looked at every few milliseconds: the resolver's thread has no descriptor to wait on.
+    constexpr auto slice = milliseconds(10);
+    while (future.wait_for(slice) == std::future_status::timeout) {
+        if (Stop.Requested()) throw EAbort("Operation aborted");
+        if (Deadline && steady_clock::now() >= *Deadline) RaiseTimedOut(Host);
+    }
     const auto found = future.get();
     if (found.error != 0) throw EUniError(UnknownHostMessage(Host, found.error), CR_UNKNOWN_HOST);
     return found.address;
 }
 
-void ProbeTcp(const std::string& Host, const std::string& Address, int Port, const TDeadline& Deadline) {
+void ProbeTcp(const std::string& Host, const std::string& Address, int Port, const TDeadline& Deadline,
+              const TStopSignal& Stop) {
     sockaddr_in peer{};
     peer.sin_family = AF_INET;
     peer.sin_port = htons(static_cast<uint16_t>(Port));
@@ -123,5 +126,6 @@ void ProbeTcp(const std::string& Host, const std::string& Address, int Port, con
     if (socket.Descriptor() < 0) RaiseConnectFailure(Host, errno);
     if (connect(socket.Descriptor(), reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == 0) return;
     if (errno != EINPROGRESS) RaiseConnectFailure(Host, errno);
-    if (const int error = AwaitConnect(socket.Descriptor(), Deadline); error != 0) RaiseConnectFailure(Host, error);
+    if (const int error = AwaitConnect(socket.Descriptor(), Deadline, Stop); error != 0)
+        RaiseConnectFailure(Host, error);
 }

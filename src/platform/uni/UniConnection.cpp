@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <poll.h>
+#include <sys/socket.h>
 
 namespace {
 
@@ -66,10 +68,14 @@ std::string ErrorText(MYSQL* Handle) {
     return AnsiToUtf8(mysql_error(Handle));
 }
 
-[[noreturn]] void RaiseLoginError(MYSQL* Handle) {
+// TimedOut: the wait ended at the library's own time-out, which it reports with the non-blocking socket's
+// "try again" (11) where a blocking one reads "timed out" (110).
+[[noreturn]] void RaiseLoginError(MYSQL* Handle, bool TimedOut = false) {
     const unsigned code = mysql_errno(Handle);
     const std::string text = ErrorText(Handle);
-    throw EUniError(ConnectionBroke(code) ? LostConnection(code, text) : text, static_cast<int>(code));
+    if (!ConnectionBroke(code)) throw EUniError(text, static_cast<int>(code));
+    if (TimedOut) throw EUniError(LostConnectionMessage(TSocketDirection::Reading, ETIMEDOUT), static_cast<int>(code));
+    throw EUniError(LostConnection(code, text), static_cast<int>(code));
 }
 
 void SetOptions(MYSQL* Handle, std::optional<int> TimeoutSeconds) {
@@ -102,6 +108,61 @@ void SetTlsOptions(MYSQL* Handle, const TUniTls& Tls) {
     mysql_optionsv(Handle, MYSQL_OPT_BIND, "0.0.0.0");
 }
 
+// What the client library's non-blocking call waits for, once the socket or the library's own time-out answered.
+int AwaitHandle(MYSQL* Handle, int Status, const TStopSignal& Stop) {
+    short events = 0;
+    if ((Status & MYSQL_WAIT_READ) != 0) events |= POLLIN;
+    if ((Status & MYSQL_WAIT_WRITE) != 0) events |= POLLOUT;
+    if ((Status & MYSQL_WAIT_EXCEPT) != 0) events |= POLLPRI;
+    const int timeout = (Status & MYSQL_WAIT_TIMEOUT) != 0 ? static_cast<int>(mysql_get_timeout_value_ms(Handle)) : -1;
+    const int socket = mysql_get_socket(Handle);
+    short ready = 0;
+    try {
+        ready = Stop.Wait(socket, events, timeout);
+    } catch (const EAbort&) {
+        // Given up: nothing more is read or written, so that closing the handle (which would read out the rest of
+        // a result, or wait on a silent server) ends at once.
+        if (socket >= 0) shutdown(socket, SHUT_RDWR);
+        throw;
+    }
+    if (ready == 0) return MYSQL_WAIT_TIMEOUT;
+    // A socket in error or hung up answers whatever was waited for: the library's next read or write finds out.
+    if ((ready & (POLLERR | POLLHUP | POLLNVAL)) != 0) return Status & (MYSQL_WAIT_READ | MYSQL_WAIT_WRITE);
+    int answered = 0;
+    if ((ready & POLLIN) != 0) answered |= MYSQL_WAIT_READ;
+    if ((ready & POLLOUT) != 0) answered |= MYSQL_WAIT_WRITE;
+    if ((ready & POLLPRI) != 0) answered |= MYSQL_WAIT_EXCEPT;
+    return answered;
+}
+
+// Carries a call of the client library's non-blocking API to its end, waiting on the connection's socket in
+// between: Status is what the call's start returned, Continue runs the call's continuation on a wait's answer.
+// True when the last wait ended at the library's time-out.
+template <class TContinue> bool Complete(MYSQL* Handle, int Status, const TStopSignal& Stop, TContinue Continue) {
+    bool timedOut = false;
+    while (Status != 0) {
+        const int answered = AwaitHandle(Handle, Status, Stop);
+        timedOut = answered == MYSQL_WAIT_TIMEOUT;
+        Status = Continue(answered);
+    }
+    return timedOut;
+}
+
+// Runs a statement without waiting inside the library: returns its mysql_real_query result.
+int RunStatement(MYSQL* Handle, const std::string& Sql, const TStopSignal& Stop) {
+    int failed = 0;
+    const int status = mysql_real_query_start(&failed, Handle, Sql.data(), Sql.size());
+    Complete(Handle, status, Stop, [&](int Ready) { return mysql_real_query_cont(&failed, Handle, Ready); });
+    return failed;
+}
+
+MYSQL_ROW FetchRow(MYSQL* Handle, MYSQL_RES* Result, const TStopSignal& Stop) {
+    MYSQL_ROW row = nullptr;
+    const int status = mysql_fetch_row_start(&row, Result);
+    Complete(Handle, status, Stop, [&](int Ready) { return mysql_fetch_row_cont(&row, Result, Ready); });
+    return row;
+}
+
 // What is left of the connection time-out, in the whole seconds the client library takes, at least one.
 std::optional<int> SecondsLeft(const TDeadline& Deadline) {
     if (!Deadline) return std::nullopt;
@@ -120,7 +181,12 @@ std::string TUniConnection::HostName() const {
     return host.empty() ? "localhost" : host;
 }
 
-void TUniConnection::Connect() {
+void TUniConnection::Connect(std::stop_token Stop) {
+    const TStopSignal stop(std::move(Stop));
+    Connect(stop);
+}
+
+void TUniConnection::Connect(const TStopSignal& Stop) {
     if (Connected()) return;
     if (!UniProviderRegistered(ProviderName))
         throw EUniError("Provider '" + ProviderName + "' is not registered", CR_UNKNOWN_ERROR);
@@ -128,13 +194,16 @@ void TUniConnection::Connect() {
     const TDeadline deadline =
         ConnectionTimeout > 0 ? TDeadline(steady_clock::now() + seconds(ConnectionTimeout)) : std::nullopt;
     const auto host = HostName();
-    const auto address = ResolveIPv4(host, deadline);
-    LogIn(host, address, deadline);
+    const auto address = ResolveIPv4(host, deadline, Stop, lookup_);
+    LogIn(host, address, deadline, Stop);
 }
 
-void TUniConnection::LogIn(const std::string& Host, const std::string& Address, const TDeadline& Deadline) {
+void TUniConnection::LogIn(const std::string& Host, const std::string& Address, const TDeadline& Deadline,
+                           const TStopSignal& Stop) {
     THandle handle(mysql_init(nullptr));
     if (!handle) throw std::bad_alloc();
+    // Every wait on the server is our own, so that a stop can end it at any moment.
+    mysql_optionsv(handle.get(), MYSQL_OPT_NONBLOCK, 0);
     SetOptions(handle.get(), SecondsLeft(Deadline));
     SetTlsOptions(handle.get(), Tls);
     const int port = Port == 0 ? kDefaultPort : Port;
@@ -145,17 +214,22 @@ void TUniConnection::LogIn(const std::string& Host, const std::string& Address, 
     // The library checks the server's certificate against the host it is given: a verified connection gives it
     // the name from the settings, which it resolves itself, and a plain one the address found above.
     const std::string& target = Tls.Verify ? Host : Address;
-    if (!mysql_real_connect(handle.get(), target.c_str(), username.c_str(), password.c_str(),
-                            database.empty() ? nullptr : database.c_str(), static_cast<unsigned>(port), nullptr, 0)) {
+    MYSQL* connected = nullptr;
+    const int status = mysql_real_connect_start(&connected, handle.get(), target.c_str(), username.c_str(),
+                                                password.c_str(), database.empty() ? nullptr : database.c_str(),
+                                                static_cast<unsigned>(port), nullptr, 0);
+    const bool timedOut = Complete(handle.get(), status, Stop,
+                                   [&](int Ready) { return mysql_real_connect_cont(&connected, handle.get(), Ready); });
+    if (!connected) {
         if (mysql_errno(handle.get()) == CR_SSL_CONNECTION_ERROR)
             throw EUniError(TlsFailureMessage(Host, ErrorText(handle.get())), CR_SSL_CONNECTION_ERROR);
         // The library's error does not carry the socket's (a refused port reads as "in progress"): a TCP
         // connection of our own finds out why, within what is left of the time-out.
-        if (TcpConnectFailed(mysql_errno(handle.get()))) ProbeTcp(Host, Address, port, Deadline);
-        RaiseLoginError(handle.get());
+        if (TcpConnectFailed(mysql_errno(handle.get()))) ProbeTcp(Host, Address, port, Deadline, Stop);
+        RaiseLoginError(handle.get(), timedOut);
     }
     const std::string setNames = std::string("SET NAMES '") + kCharacterSet + "'";
-    if (mysql_real_query(handle.get(), setNames.data(), setNames.size()) != 0) RaiseLoginError(handle.get());
+    if (RunStatement(handle.get(), setNames, Stop) != 0) RaiseLoginError(handle.get());
     handle_ = std::move(handle);
 }
 
@@ -163,12 +237,20 @@ void TUniConnection::Disconnect() {
     handle_.reset();
 }
 
-void TUniConnection::ExecuteQuery(const std::string& Sql, TMySQLResultReader& Reader) {
-    Connect();
-    if (const auto error = Fetch(Sql, Reader)) RaiseStatementError(*error);
+void TUniConnection::ExecuteQuery(const std::string& Sql, TMySQLResultReader& Reader, std::stop_token Stop) {
+    const TStopSignal stop(std::move(Stop));
+    Connect(stop);
+    try {
+        if (const auto error = Fetch(Sql, Reader, stop)) RaiseStatementError(*error, stop);
+    } catch (const EAbort&) {
+        // The statement was given up halfway: its connection cannot serve another one.
+        Disconnect();
+        throw;
+    }
 }
 
-std::optional<TUniConnection::TClientError> TUniConnection::Fetch(const std::string& Sql, TMySQLResultReader& Reader) {
+std::optional<TUniConnection::TClientError> TUniConnection::Fetch(const std::string& Sql, TMySQLResultReader& Reader,
+                                                                  const TStopSignal& Stop) {
     MYSQL* mysql = handle_.get();
     // A statement whose connection broke reads "Lost connection" without the socket's error, which errno still
     // holds right after the failing call: it is cleared before each call that reads or writes the socket.
@@ -177,7 +259,7 @@ std::optional<TUniConnection::TClientError> TUniConnection::Fetch(const std::str
         return TClientError{mysql_errno(mysql), ErrorText(mysql), socketError};
     };
     errno = 0;
-    if (mysql_real_query(mysql, Sql.data(), Sql.size()) != 0) return lastError();
+    if (RunStatement(mysql, Sql, Stop) != 0) return lastError();
     // Rows are taken from the socket one by one: the reader keeps its own compact copy, so the client
     // library never holds the whole result a second time.
     errno = 0;
@@ -189,7 +271,7 @@ std::optional<TUniConnection::TClientError> TUniConnection::Fetch(const std::str
     Reader.Columns(mysql_fetch_fields(result.get()), mysql_num_fields(result.get()));
     for (;;) {
         errno = 0;
-        const MYSQL_ROW row = mysql_fetch_row(result.get());
+        const MYSQL_ROW row = FetchRow(mysql, result.get(), Stop);
         if (!row) break;
         Reader.Row(row, mysql_fetch_lengths(result.get()));
     }
@@ -197,13 +279,13 @@ std::optional<TUniConnection::TClientError> TUniConnection::Fetch(const std::str
     return std::nullopt;
 }
 
-void TUniConnection::RaiseStatementError(const TClientError& Error) {
+void TUniConnection::RaiseStatementError(const TClientError& Error, const TStopSignal& Stop) {
     const int code = static_cast<int>(Error.Code);
     if (!ConnectionBroke(Error.Code)) throw EMyError(Error.Text, code);
     const auto message = LostConnection(Error.Code, Error.Text, Error.SocketError);
     Disconnect();
     try {
-        Connect();
+        Connect(Stop);
     } catch (const EDAError&) {
         // The broken connection is what this statement reports; the next Open connects again from the start.
     }

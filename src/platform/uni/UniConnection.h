@@ -6,7 +6,9 @@
 
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
+#include <thread>
 
 // Receives a statement's result as it arrives from the server: the column descriptions once, then every
 // row as the server's text, one value per column (null pointer for null).
@@ -29,6 +31,8 @@ struct TUniTls {
 
 // A connection to one store's MySQL database. It connects when its query first opens and stays connected
 // until it is destroyed; a connection found broken by a statement is replaced at once by a new one.
+// One thread at a time uses it. Connecting and running a statement can be given up from any thread through
+// the stop token they are given: the wait ends at once, the connection is closed and EAbort raised.
 class TUniConnection {
 public:
     explicit TUniConnection(std::string Name);
@@ -50,13 +54,13 @@ public:
 
     bool Connected() const { return handle_ != nullptr; }
     // Resolves the host, opens the TCP connection, logs in and sets the character set. Raises EUniError.
-    void Connect();
+    void Connect(std::stop_token Stop = {});
     void Disconnect();
 
     // Runs a statement, connecting first when not connected, and hands its whole result to Reader (nothing
     // for a statement that gives no result set). Raises EMyError; when the connection broke, one new
     // connection is tried at once before raising.
-    void ExecuteQuery(const std::string& Sql, TMySQLResultReader& Reader);
+    void ExecuteQuery(const std::string& Sql, TMySQLResultReader& Reader, std::stop_token Stop = {});
 
 private:
     struct THandleCloser {
@@ -70,10 +74,12 @@ private:
     };
 
     std::string HostName() const;
-    void LogIn(const std::string& Host, const std::string& Address, const TDeadline& Deadline);
-    std::optional<TClientError> Fetch(const std::string& Sql, TMySQLResultReader& Reader);
-    [[noreturn]] void RaiseStatementError(const TClientError& Error);
+    void Connect(const TStopSignal& Stop);
+    void LogIn(const std::string& Host, const std::string& Address, const TDeadline& Deadline, const TStopSignal& Stop);
+    std::optional<TClientError> Fetch(const std::string& Sql, TMySQLResultReader& Reader, const TStopSignal& Stop);
+    [[noreturn]] void RaiseStatementError(const TClientError& Error, const TStopSignal& Stop);
 
     std::string name_;
     THandle handle_;
+    std::jthread lookup_; // the last host name lookup, which may still run after a wait for it was given up
 };
