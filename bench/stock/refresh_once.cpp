@@ -33,6 +33,8 @@ public:
         return 1;
     }
     void ProcessMessages() override {}
+    void BranchUnread(const TUnreadBranch&) override {}
+    void RefreshEnded(const TRefreshSummary&) override {}
     std::string cost, sale;
 };
 

@@ -4,7 +4,9 @@
 #include "platform/sysutils/SysUtils.h"
 #include "platform/uni/UniQuery.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -19,7 +21,26 @@ struct TBranch {
     TIntegerField* codprod;
     TIntegerField* estoque;
     const char* warning;
+    const char* name;
+    const char* fieldName;
 };
+
+// The codes each store's rows carry in this run, to tell which branch codes have no central product.
+struct TRunCodes {
+    std::vector<int32_t> central;
+    std::vector<int32_t> juazeiro;
+    std::vector<int32_t> crato;
+    std::vector<int32_t> saoPedro;
+};
+
+std::string FirstLine(const std::string& Text) {
+    return Text.substr(0, Text.find_first_of("\r\n"));
+}
+
+std::string FailureText(const std::exception& Failure) {
+    if (const auto* error = dynamic_cast<const Exception*>(&Failure)) return error->Message();
+    return Failure.what();
+}
 
 // A stock quantity is a whole number; one beyond the 32-bit range has no defined result, so keep its low bits.
 int32_t WholeQuantity(double Stock) {
@@ -37,12 +58,13 @@ void OpenOrRefresh(TUniQuery& Query) {
 void OpenBranch(const TBranch& Branch, TStockRefreshHost& Host) {
     try {
         OpenOrRefresh(Branch.query);
-    } catch (const std::exception&) {
+    } catch (const std::exception& failure) {
         Host.MessageBox(Branch.warning, WarningCaption, WarningFlags);
+        Host.BranchUnread({Branch.name, Branch.fieldName, FirstLine(FailureText(failure))});
     }
 }
 
-void CopyBranch(const TBranch& Branch, TStockRefreshHost& Host) {
+void CopyBranch(const TBranch& Branch, std::vector<int32_t>& Codes, TStockRefreshHost& Host) {
     if (!Branch.query.Active()) return;
     Branch.query.First();
     if (Branch.query.Eof()) return;
@@ -52,6 +74,7 @@ void CopyBranch(const TBranch& Branch, TStockRefreshHost& Host) {
         Branch.table.Append();
         Branch.codprod->SetAsString(codprod->AsString());
         Branch.estoque->SetAsInteger(WholeQuantity(qtestoque->AsFloat()));
+        if (!Branch.codprod->IsNull()) Codes.push_back(Branch.codprod->AsInteger());
         Branch.table.Post();
         Branch.query.Next();
         Host.ProcessMessages();
@@ -102,11 +125,12 @@ void AppendProduct(TStockTables& Tables, const TProductFields& Product) {
     Tables.memEstoque.Post();
 }
 
-void ProductPass(TStockTables& Tables, TUniQuery& Produtos, TStockRefreshHost& Host) {
+void ProductPass(TStockTables& Tables, TUniQuery& Produtos, std::vector<int32_t>& Codes, TStockRefreshHost& Host) {
     if (Produtos.Eof()) return;
     const TProductFields product(Produtos);
     while (!Produtos.Eof()) {
         AppendProduct(Tables, product);
+        Codes.push_back(Tables.memEstoquecodprod->AsInteger());
         Produtos.Next();
         Host.SetGaugeProgress(Produtos.RecNo());
         Host.ProcessMessages();
@@ -144,15 +168,47 @@ void ShowTotals(TStockTables& Tables, TStockRefreshHost& Host) {
     Host.SetSaleTotal(sale.Text());
 }
 
+int CodesWithoutProduct(std::vector<int32_t>& Branch, const std::vector<int32_t>& SortedCentral) {
+    std::sort(Branch.begin(), Branch.end());
+    Branch.erase(std::unique(Branch.begin(), Branch.end()), Branch.end());
+    return static_cast<int>(std::count_if(Branch.begin(), Branch.end(), [&SortedCentral](int32_t Code) {
+        return !std::binary_search(SortedCentral.begin(), SortedCentral.end(), Code);
+    }));
+}
+
+TRefreshSummary Summary(const TStockTables& Tables, TRunCodes& Codes,
+                        std::initializer_list<std::pair<const TBranch*, std::vector<int32_t>*>> Branches) {
+    std::sort(Codes.central.begin(), Codes.central.end());
+    TRefreshSummary summary{Tables.memEstoque.RecordCount(), {}};
+    for (const auto& [branch, codes] : Branches)
+        summary.Branches.push_back({branch->name, branch->query.Active(), CodesWithoutProduct(*codes, Codes.central)});
+    return summary;
+}
+
 } // namespace
 
 void RefreshStock(TStockTables& Tables, const TStockQueries& Queries, TStockRefreshHost& Host) {
-    const TBranch juazeiro{Queries.qryJuazeiro, Tables.memJuazeiro, Tables.memJuazeirocodprod,
-                           Tables.memJuazeiroestoque, "Não posso conectar em Juazeiro"};
-    const TBranch crato{Queries.qryCrato, Tables.memCrato, Tables.memCratocodprod, Tables.memCratoestoque,
-                        "Não posso conectar em Crato"};
-    const TBranch saoPedro{Queries.qrySaoPedro, Tables.memSaoPedro, Tables.memSaoPedrocodprod,
-                           Tables.memSaoPedroestoque, "Não posso conectar em Juazeiro - São Pedro"};
+    const TBranch juazeiro{Queries.qryJuazeiro,
+                           Tables.memJuazeiro,
+                           Tables.memJuazeirocodprod,
+                           Tables.memJuazeiroestoque,
+                           "Não posso conectar em Juazeiro",
+                           "Juazeiro",
+                           "qt3"};
+    const TBranch crato{Queries.qryCrato,
+                        Tables.memCrato,
+                        Tables.memCratocodprod,
+                        Tables.memCratoestoque,
+                        "Não posso conectar em Crato",
+                        "Crato",
+                        "qt2"};
+    const TBranch saoPedro{Queries.qrySaoPedro,
+                           Tables.memSaoPedro,
+                           Tables.memSaoPedrocodprod,
+                           Tables.memSaoPedroestoque,
+                           "Não posso conectar em Juazeiro - São Pedro",
+                           "São Pedro",
+                           "qt4"};
 
     Host.SetGaugeVisible(true);
     for (auto* table : {&Tables.memEstoque, &Tables.memJuazeiro, &Tables.memCrato, &Tables.memSaoPedro})
@@ -162,16 +218,20 @@ void RefreshStock(TStockTables& Tables, const TStockQueries& Queries, TStockRefr
 
     for (const auto* branch : {&juazeiro, &crato, &saoPedro})
         OpenBranch(*branch, Host);
-    for (const auto* branch : {&juazeiro, &saoPedro, &crato})
-        CopyBranch(*branch, Host);
+    TRunCodes codes;
+    CopyBranch(juazeiro, codes.juazeiro, Host);
+    CopyBranch(saoPedro, codes.saoPedro, Host);
+    CopyBranch(crato, codes.crato, Host);
 
     OpenOrRefresh(Queries.qryProdutos);
     Queries.qryProdutos.First();
     Host.SetGaugeMaxValue(Queries.qryProdutos.RecordCount());
     {
         const TControlsDisabled disabled(Tables.memEstoque);
-        ProductPass(Tables, Queries.qryProdutos, Host);
+        ProductPass(Tables, Queries.qryProdutos, codes.central, Host);
         ShowTotals(Tables, Host);
     }
     Tables.memEstoque.First();
+    Host.RefreshEnded(
+        Summary(Tables, codes, {{&juazeiro, &codes.juazeiro}, {&crato, &codes.crato}, {&saoPedro, &codes.saoPedro}}));
 }

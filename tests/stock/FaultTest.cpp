@@ -27,6 +27,8 @@ public:
     void ProcessMessages() override {
         if (onMessages) std::exchange(onMessages, nullptr)();
     }
+    void BranchUnread(const TUnreadBranch&) override {}
+    void RefreshEnded(const TRefreshSummary&) override {}
 
     std::string cost = "0,00", sale = "0,00";
     std::vector<std::string> boxes;

@@ -29,6 +29,13 @@ public:
     const std::vector<TColumn>& Columns() const;
     void SetColumns(std::vector<TColumn> Value);
 
+    // A small warning icon on the title of the column that shows FieldName, with the tooltip that explains
+    // it; the empty text takes it away. The columns keep their titles and widths.
+    void SetTitleMark(const std::string& FieldName, const std::string& ToolTip);
+    void ClearTitleMarks();
+    // The tooltip of a column's warning; empty when its title carries none.
+    QString TitleMark(int Column) const;
+
     void DataEvent(TDataEvent Event) override;
 
     // The row the indicator column marks; -1 for none.

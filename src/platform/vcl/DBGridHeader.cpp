@@ -2,12 +2,16 @@
 
 #include "platform/vcl/DBGrid.h"
 
+#include <QIcon>
 #include <QPainter>
 #include <QStyleOption>
+
+#include <algorithm>
 
 namespace {
 
 constexpr int TitleInset = 2;
+constexpr int MarkSize = 12;
 
 } // namespace
 
@@ -30,8 +34,10 @@ void TDBGridHeader::paintSection(QPainter* Painter, const QRect& Rect, int Logic
     Painter->save();
     style()->drawControl(QStyle::CE_Header, &option, Painter, this);
     Painter->restore();
-    if (orientation() == Qt::Horizontal)
+    if (orientation() == Qt::Horizontal) {
         PaintTitle(*Painter, Rect, title, option.state & QStyle::State_Sunken);
+        if (!grid_.TitleMark(LogicalIndex).isEmpty()) PaintMark(*Painter, Rect);
+    }
     else if (LogicalIndex == grid_.IndicatorRow())
         PaintIndicator(*Painter, Rect);
 }
@@ -45,6 +51,13 @@ void TDBGridHeader::PaintTitle(QPainter& Painter, const QRect& Rect, const QStri
     Painter.drawText(Rect.adjusted(TitleInset, 0, -TitleInset, 0).translated(shift),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, Title);
     Painter.restore();
+}
+
+// The warning icon sits at the right end of the title, where the left-aligned title text leaves room.
+void TDBGridHeader::PaintMark(QPainter& Painter, const QRect& Rect) const {
+    const int size = std::min(Rect.height() - 2, MarkSize);
+    const QRect icon(Rect.right() - TitleInset - size + 1, Rect.top() + (Rect.height() - size) / 2, size, size);
+    style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this).paint(&Painter, icon);
 }
 
 void TDBGridHeader::PaintIndicator(QPainter& Painter, const QRect& Rect) const {
