@@ -2,6 +2,7 @@
 
 #include "platform/sysutils/Exceptions.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -110,7 +111,9 @@ char CsvSeparator(const TFormatSettings& Settings) {
 }
 
 void AppendCsvField(std::string& Out, std::string_view Field, char Separator) {
-    const bool quoted = Field.find_first_of(std::string{Separator, '"', '\r', '\n'}) != std::string_view::npos;
+    const bool quoted = std::any_of(Field.begin(), Field.end(), [Separator](char C) {
+        return C == Separator || C == '"' || C == '\r' || C == '\n';
+    });
     if (!quoted) {
         Out += Field;
         return;

@@ -22,35 +22,46 @@ namespace {
 
 // A tab or a line break inside a cell would split it in a spreadsheet's paste; it becomes a space.
 void AppendPlainCell(std::string& Out, std::string_view Cell) {
+    if (Cell.find_first_of("\t\r\n") == std::string_view::npos) {
+        Out += Cell;
+        return;
+    }
     for (char c : Cell)
         Out.push_back(c == '\t' || c == '\r' || c == '\n' ? ' ' : c);
 }
 
-void AppendHtmlCell(std::string& Out, std::string_view Cell, const char* Tag) {
-    Out += '<';
-    Out += Tag;
-    Out += '>';
-    for (char c : Cell) {
-        switch (c) {
-        case '&':
-            Out += "&amp;";
-            break;
-        case '<':
-            Out += "&lt;";
-            break;
-        case '>':
-            Out += "&gt;";
-            break;
-        case '"':
-            Out += "&quot;";
-            break;
-        default:
-            Out += c;
-        }
+const char* HtmlEntity(char C) {
+    switch (C) {
+    case '&':
+        return "&amp;";
+    case '<':
+        return "&lt;";
+    case '>':
+        return "&gt;";
+    case '"':
+        return "&quot;";
+    default:
+        return nullptr;
     }
-    Out += "</";
-    Out += Tag;
-    Out += '>';
+}
+
+void AppendHtmlText(std::string& Out, std::string_view Text) {
+    if (Text.find_first_of("&<>\"") == std::string_view::npos) {
+        Out += Text;
+        return;
+    }
+    for (char c : Text) {
+        if (const char* entity = HtmlEntity(c))
+            Out += entity;
+        else
+            Out += c;
+    }
+}
+
+void AppendHtmlCell(std::string& Out, std::string_view Cell, std::string_view Tag) {
+    ((Out += '<') += Tag) += '>';
+    AppendHtmlText(Out, Cell);
+    ((Out += "</") += Tag) += '>';
 }
 
 void AppendLine(TClipboardTable& Table, const std::vector<std::string>& Cells, const char* Tag) {

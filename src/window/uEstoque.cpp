@@ -310,7 +310,7 @@ bool TForm1::ExportCsvTo(const QString& Path) {
                              this);
     progress.setWindowTitle(QStringLiteral("Exportar CSV"));
     progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);
+    progress.setMinimumDuration(ExportProgressDelayMs);
     progress.setValue(0);
     return ExportCsv(std::filesystem::path(Path.toStdString()), cells, FormatSettings(), [&progress](int Rows) {
         progress.setValue(Rows);

@@ -60,6 +60,8 @@ public:
     // Writes the table to the CSV file Path, with a progress box after half a second; false when cancelled.
     // A file that cannot be written raises, naming the file.
     bool ExportCsvTo(const QString& Path);
+    // How long an export runs before its progress box shows.
+    int ExportProgressDelayMs = 500;
 
 protected:
     void showEvent(QShowEvent* Event) override;
