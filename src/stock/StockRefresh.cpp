@@ -33,8 +33,12 @@ struct TRunCodes {
     std::vector<int32_t> saoPedro;
 };
 
-std::string FirstLine(const std::string& Text) {
-    return Text.substr(0, Text.find_first_of("\r\n"));
+// The first line of a failure names it; one that ends in a colon leaves the reason to the next line, which joins it.
+std::string Reason(const std::string& Failure) {
+    const size_t end = Failure.find('\n');
+    std::string reason = Failure.substr(0, end);
+    if (end == std::string::npos || !reason.ends_with(':')) return reason;
+    return reason + " " + Failure.substr(end + 1, Failure.find('\n', end + 1) - end - 1);
 }
 
 std::string FailureText(const std::exception& Failure) {
@@ -60,7 +64,7 @@ void OpenBranch(const TBranch& Branch, TStockRefreshHost& Host) {
         OpenOrRefresh(Branch.query);
     } catch (const std::exception& failure) {
         Host.MessageBox(Branch.warning, WarningCaption, WarningFlags);
-        Host.BranchUnread({Branch.name, Branch.fieldName, FirstLine(FailureText(failure))});
+        Host.BranchUnread({Branch.name, Branch.fieldName, Reason(FailureText(failure))});
     }
 }
 

@@ -7,8 +7,8 @@
 
 class TUniQuery;
 
-// A branch whose stock a run could not read: its name, the column of memEstoque it fills and the first line of
-// the failure.
+// A branch whose stock a run could not read: its name, the column of memEstoque it fills and the reason, the
+// first line of the failure (with the next one when the first ends in a colon).
 struct TUnreadBranch {
     std::string Branch;
     std::string FieldName;

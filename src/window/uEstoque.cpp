@@ -247,6 +247,8 @@ void TForm1::ShowGridMenu(const QPoint& Position) {
 
 void TForm1::ShowFindBar() {
     FindBar1->show();
+    // The row found stays in sight while the focus is in the bar.
+    DBGrid1->SetAlwaysShowSelection(true);
     FindBar1->Edit()->setFocus(Qt::ShortcutFocusReason);
     FindBar1->Edit()->selectAll();
     // The folded descriptions are built now rather than at the first keystroke.
@@ -255,6 +257,7 @@ void TForm1::ShowFindBar() {
 
 void TForm1::CloseFindBar() {
     FindBar1->hide();
+    DBGrid1->SetAlwaysShowSelection(false);
     DBGrid1->setFocus(Qt::OtherFocusReason);
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <system_error>
 
 namespace {
 
@@ -166,8 +167,8 @@ TEST_P(BranchDownTest, IsReportedOnceAndItsColumnStaysEmpty) {
     EXPECT_EQ(host.cost, "15,00");
     ASSERT_EQ(host.unread.size(), 1u);
     EXPECT_EQ(host.unread[0].FieldName, "qt" + std::to_string(GetParam().column));
-    EXPECT_EQ(host.unread[0].Reason.rfind("Cannot connect to server on host '127.0.0.6':", 0), 0u)
-        << host.unread[0].Reason;
+    EXPECT_EQ(host.unread[0].Reason,
+              "Cannot connect to server on host '127.0.0.6': " + std::generic_category().message(ECONNREFUSED) + ".");
     EXPECT_EQ(host.unread[0].Reason.find('\n'), std::string::npos);
     ASSERT_TRUE(host.summary);
     for (const auto& branch : host.summary->Branches)

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 namespace {
 
@@ -96,6 +97,7 @@ TEST_P(FindTest, TypingFindsTheRow) {
     EXPECT_EQ(CurrentDescription(), GetParam().found);
     EXPECT_FALSE(form.FindBar1->Marked());
     EXPECT_EQ(form.DBGrid1->IndicatorRow(), form.memEstoque.RecNo() - 1) << "the grid follows";
+    EXPECT_TRUE(form.DBGrid1->RowHighlighted(form.memEstoque.RecNo() - 1)) << "the row found is shown selected";
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, FindTest,
@@ -156,6 +158,7 @@ TEST_F(GridToolsTest, EscClosesTheBarAndGivesTheFocusToTheGridOnTheRowFound) {
     Type("feij");
     Key(Qt::Key_Escape);
     EXPECT_FALSE(form.FindBar1->isVisible());
+    EXPECT_FALSE(form.DBGrid1->AlwaysShowSelection());
     EXPECT_TRUE(form.DBGrid1->hasFocus());
     EXPECT_EQ(CurrentDescription(), "FEIJÃO CARIOCA");
     EXPECT_TRUE(form.DBGrid1->RowHighlighted(5));
@@ -400,11 +403,11 @@ TEST_F(GridToolsTest, ABranchThatCouldNotBeReadIsMarkedOnItsTitleUntilAGoodRefre
     form.Crato.Server = "127.0.0.6";
     Refresh();
     const QString mark = form.DBGrid1->TitleMark(CratoColumn);
-    EXPECT_TRUE(QRegularExpression("^Crato: não foi possível ler às \\d\\d:\\d\\d:\\d\\d\\n"
-                                   "Cannot connect to server on host '127\\.0\\.0\\.6':.*$")
-                    .match(mark)
-                    .hasMatch())
+    const QString reason = QString::fromStdString(
+        "Cannot connect to server on host '127.0.0.6': " + std::generic_category().message(ECONNREFUSED) + ".");
+    EXPECT_TRUE(QRegularExpression("^Crato: não foi possível ler às \\d\\d:\\d\\d:\\d\\d\\n").match(mark).hasMatch())
         << mark.toStdString();
+    EXPECT_TRUE(mark.endsWith("\n" + reason)) << mark.toStdString();
     const auto* model = form.DBGrid1->model();
     EXPECT_EQ(model->headerData(CratoColumn, Qt::Horizontal, Qt::ToolTipRole).toString(), mark);
     EXPECT_EQ(model->headerData(CratoColumn, Qt::Horizontal).toString(), "CRATO") << "the title stays";

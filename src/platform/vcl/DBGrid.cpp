@@ -132,7 +132,12 @@ int TDBGrid::IndicatorRow() const {
 }
 
 bool TDBGrid::RowHighlighted(int Row) const {
-    return hasFocus() && Row == IndicatorRow();
+    return (hasFocus() || alwaysShowSelection_) && Row == IndicatorRow();
+}
+
+void TDBGrid::SetAlwaysShowSelection(bool Value) {
+    alwaysShowSelection_ = Value;
+    viewport()->update();
 }
 
 void TDBGrid::scrollTo(const QModelIndex& Index, ScrollHint) {

@@ -40,8 +40,11 @@ public:
 
     // The row the indicator column marks; -1 for none.
     int IndicatorRow() const;
-    // The current row is drawn in the selection style only while the grid has the keyboard focus.
+    // The current row is drawn in the selection style only while the grid has the keyboard focus, unless the
+    // selection is always shown.
     bool RowHighlighted(int Row) const;
+    bool AlwaysShowSelection() const { return alwaysShowSelection_; }
+    void SetAlwaysShowSelection(bool Value);
 
     // Only ever scrolls vertically: with whole rows selected there is no current cell to bring into view.
     void scrollTo(const QModelIndex& Index, ScrollHint Hint = EnsureVisible) override;
@@ -79,6 +82,7 @@ private:
     TDataSource* dataSource_ = nullptr;
     // Columns the user has resized keep their width; the others follow the fonts and fields.
     std::vector<bool> userSized_;
+    bool alwaysShowSelection_ = false;
     bool following_ = false;
     bool sizing_ = false;
     int wheelDelta_ = 0;
