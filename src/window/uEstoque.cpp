@@ -210,27 +210,32 @@ void TForm1::CreateFindBar() {
     FindBar1->hide();
     // Between the grid and the gauge.
     static_cast<QVBoxLayout*>(layout())->insertWidget(2, FindBar1);
-    connect(FindBar1, &TFindBar::TextEdited, this, [this] { FindFromBar(TFindDirection::Forward, true); });
-    connect(FindBar1, &TFindBar::FindNext, this, [this] { FindFromBar(TFindDirection::Forward, false); });
-    connect(FindBar1, &TFindBar::FindPrevious, this, [this] { FindFromBar(TFindDirection::Backward, false); });
+    const auto find = [this](TFindDirection Direction, bool IncludeCurrent) {
+        return [this, Direction, IncludeCurrent] {
+            InvokeHandler([this, Direction, IncludeCurrent] { FindFromBar(Direction, IncludeCurrent); });
+        };
+    };
+    connect(FindBar1, &TFindBar::TextEdited, this, find(TFindDirection::Forward, true));
+    connect(FindBar1, &TFindBar::FindNext, this, find(TFindDirection::Forward, false));
+    connect(FindBar1, &TFindBar::FindPrevious, this, find(TFindDirection::Backward, false));
     connect(FindBar1, &TFindBar::Closed, this, &TForm1::CloseFindBar);
 }
 
 void TForm1::CreateGridActions() {
-    const auto action = [this](const char* Text, QKeySequence Keys, QWidget* Owner, Qt::ShortcutContext Context,
-                               void (TForm1::*Handler)()) {
+    const auto action = [this](const char* Text, const QKeySequence& Keys, QWidget* Owner, Qt::ShortcutContext Context,
+                               const std::function<void()>& Handler) {
         auto* result = new QAction(QString::fromUtf8(Text), Owner);
         result->setShortcut(Keys);
         result->setShortcutContext(Context);
         Owner->addAction(result);
-        connect(result, &QAction::triggered, this,
-                [this, Handler] { InvokeHandler([this, Handler] { (this->*Handler)(); }); });
+        connect(result, &QAction::triggered, this, [Handler] { InvokeHandler(Handler); });
         return result;
     };
-    CopyRowAction = action("Copiar linha", QKeySequence::Copy, DBGrid1, Qt::WidgetShortcut, &TForm1::CopyCurrentRow);
-    CopyAllAction = action("Copiar tudo", {}, DBGrid1, Qt::WidgetShortcut, &TForm1::CopyAllRows);
-    ExportAction = action("Exportar CSV…", {}, DBGrid1, Qt::WidgetShortcut, &TForm1::ExportClick);
-    FindAction = action("Localizar…", QKeySequence::Find, this, Qt::WindowShortcut, &TForm1::ShowFindBar);
+    CopyRowAction =
+        action("Copiar linha", QKeySequence::Copy, DBGrid1, Qt::WidgetShortcut, [this] { CopyCurrentRow(); });
+    CopyAllAction = action("Copiar tudo", {}, DBGrid1, Qt::WidgetShortcut, [this] { CopyAllRows(); });
+    ExportAction = action("Exportar CSV…", {}, DBGrid1, Qt::WidgetShortcut, [this] { ExportClick(); });
+    FindAction = action("Localizar…", QKeySequence::Find, this, Qt::WindowShortcut, [this] { ShowFindBar(); });
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGrid1, &QWidget::customContextMenuRequested, this, &TForm1::ShowGridMenu);
 }
