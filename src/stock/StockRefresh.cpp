@@ -4,7 +4,6 @@
 #include "platform/sysutils/SysUtils.h"
 #include "platform/uni/UniQuery.h"
 
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -25,12 +24,12 @@ struct TBranch {
     const char* fieldName;
 };
 
-// The codes each store's rows carry in this run, to tell which branch codes have no central product.
-struct TRunCodes {
-    std::vector<int32_t> central;
-    std::vector<int32_t> juazeiro;
-    std::vector<int32_t> crato;
-    std::vector<int32_t> saoPedro;
+// Per branch, the rows of its table that a central product found: the others hold the branch codes whose stock
+// never reaches the grid. Marking a row costs nothing beside the lookup that found it.
+struct TRunMatches {
+    std::vector<bool> juazeiro;
+    std::vector<bool> crato;
+    std::vector<bool> saoPedro;
 };
 
 // The first line of a failure names it; one that ends in a colon leaves the reason to the next line, which joins it.
@@ -68,7 +67,7 @@ void OpenBranch(const TBranch& Branch, TStockRefreshHost& Host) {
     }
 }
 
-void CopyBranch(const TBranch& Branch, std::vector<int32_t>& Codes, TStockRefreshHost& Host) {
+void CopyBranch(const TBranch& Branch, TStockRefreshHost& Host) {
     if (!Branch.query.Active()) return;
     Branch.query.First();
     if (Branch.query.Eof()) return;
@@ -78,7 +77,6 @@ void CopyBranch(const TBranch& Branch, std::vector<int32_t>& Codes, TStockRefres
         Branch.table.Append();
         Branch.codprod->SetAsString(codprod->AsString());
         Branch.estoque->SetAsInteger(WholeQuantity(qtestoque->AsFloat()));
-        if (!Branch.codprod->IsNull()) Codes.push_back(Branch.codprod->AsInteger());
         Branch.table.Post();
         Branch.query.Next();
         Host.ProcessMessages();
@@ -111,7 +109,11 @@ struct TProductFields {
     TField* qtestoque;
 };
 
-void AppendProduct(TStockTables& Tables, const TProductFields& Product) {
+void Found(std::vector<bool>& Matches, const TFDMemTable& Table) {
+    Matches[static_cast<size_t>(Table.RecNo() - 1)] = true;
+}
+
+void AppendProduct(TStockTables& Tables, const TProductFields& Product, TRunMatches& Matches) {
     Tables.memEstoque.Append();
     const std::string code = Product.codprod->AsString();
     Tables.memEstoquecodprod->SetAsString(code);
@@ -126,15 +128,17 @@ void AppendProduct(TStockTables& Tables, const TProductFields& Product) {
     if (inCrato) Tables.memEstoqueqt2->SetAsString(Tables.memCratoestoque->AsString());
     if (inJuazeiro) Tables.memEstoqueqt3->SetAsString(Tables.memJuazeiroestoque->AsString());
     if (inSaoPedro) Tables.memEstoqueqt4->SetAsString(Tables.memSaoPedroestoque->AsString());
+    if (inJuazeiro) Found(Matches.juazeiro, Tables.memJuazeiro);
+    if (inCrato) Found(Matches.crato, Tables.memCrato);
+    if (inSaoPedro) Found(Matches.saoPedro, Tables.memSaoPedro);
     Tables.memEstoque.Post();
 }
 
-void ProductPass(TStockTables& Tables, TUniQuery& Produtos, std::vector<int32_t>& Codes, TStockRefreshHost& Host) {
+void ProductPass(TStockTables& Tables, TUniQuery& Produtos, TRunMatches& Matches, TStockRefreshHost& Host) {
     if (Produtos.Eof()) return;
     const TProductFields product(Produtos);
     while (!Produtos.Eof()) {
-        AppendProduct(Tables, product);
-        Codes.push_back(Tables.memEstoquecodprod->AsInteger());
+        AppendProduct(Tables, product, Matches);
         Produtos.Next();
         Host.SetGaugeProgress(Produtos.RecNo());
         Host.ProcessMessages();
@@ -172,20 +176,29 @@ void ShowTotals(TStockTables& Tables, TStockRefreshHost& Host) {
     Host.SetSaleTotal(sale.Text());
 }
 
-int CodesWithoutProduct(std::vector<int32_t>& Branch, const std::vector<int32_t>& SortedCentral) {
-    std::sort(Branch.begin(), Branch.end());
-    Branch.erase(std::unique(Branch.begin(), Branch.end()), Branch.end());
-    return static_cast<int>(std::count_if(Branch.begin(), Branch.end(), [&SortedCentral](int32_t Code) {
-        return !std::binary_search(SortedCentral.begin(), SortedCentral.end(), Code);
-    }));
+// A row no product found holds a code without a central product, unless an earlier row of the same code was found
+// (a lookup stops at the first); each such code is counted once, at its first row.
+int CodesWithoutProduct(const TBranch& Branch, const std::vector<bool>& Matches) {
+    int count = 0;
+    for (size_t row = 0; row < Matches.size(); ++row) {
+        if (Matches[row]) continue;
+        const int recNo = static_cast<int>(row) + 1;
+        std::string code;
+        {
+            const TDataSet::TDisplayScope scope(Branch.table, recNo);
+            if (Branch.codprod->IsNull()) continue;
+            code = Branch.codprod->AsString();
+        }
+        if (Branch.table.Locate("codprod", code) && Branch.table.RecNo() == recNo) ++count;
+    }
+    return count;
 }
 
-TRefreshSummary Summary(const TStockTables& Tables, TRunCodes& Codes,
-                        std::initializer_list<std::pair<const TBranch*, std::vector<int32_t>*>> Branches) {
-    std::sort(Codes.central.begin(), Codes.central.end());
+TRefreshSummary Summary(const TStockTables& Tables,
+                        std::initializer_list<std::pair<const TBranch*, const std::vector<bool>*>> Branches) {
     TRefreshSummary summary{Tables.memEstoque.RecordCount(), {}};
-    for (const auto& [branch, codes] : Branches)
-        summary.Branches.push_back({branch->name, branch->query.Active(), CodesWithoutProduct(*codes, Codes.central)});
+    for (const auto& [branch, matches] : Branches)
+        summary.Branches.push_back({branch->name, branch->query.Active(), CodesWithoutProduct(*branch, *matches)});
     return summary;
 }
 
@@ -222,20 +235,21 @@ void RefreshStock(TStockTables& Tables, const TStockQueries& Queries, TStockRefr
 
     for (const auto* branch : {&juazeiro, &crato, &saoPedro})
         OpenBranch(*branch, Host);
-    TRunCodes codes;
-    CopyBranch(juazeiro, codes.juazeiro, Host);
-    CopyBranch(saoPedro, codes.saoPedro, Host);
-    CopyBranch(crato, codes.crato, Host);
+    for (const auto* branch : {&juazeiro, &saoPedro, &crato})
+        CopyBranch(*branch, Host);
+    TRunMatches matches{std::vector<bool>(static_cast<size_t>(Tables.memJuazeiro.RecordCount())),
+                        std::vector<bool>(static_cast<size_t>(Tables.memCrato.RecordCount())),
+                        std::vector<bool>(static_cast<size_t>(Tables.memSaoPedro.RecordCount()))};
 
     OpenOrRefresh(Queries.qryProdutos);
     Queries.qryProdutos.First();
     Host.SetGaugeMaxValue(Queries.qryProdutos.RecordCount());
     {
         const TControlsDisabled disabled(Tables.memEstoque);
-        ProductPass(Tables, Queries.qryProdutos, codes.central, Host);
+        ProductPass(Tables, Queries.qryProdutos, matches, Host);
         ShowTotals(Tables, Host);
     }
     Tables.memEstoque.First();
     Host.RefreshEnded(
-        Summary(Tables, codes, {{&juazeiro, &codes.juazeiro}, {&crato, &codes.crato}, {&saoPedro, &codes.saoPedro}}));
+        Summary(Tables, {{&juazeiro, &matches.juazeiro}, {&crato, &matches.crato}, {&saoPedro, &matches.saoPedro}}));
 }

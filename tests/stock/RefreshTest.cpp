@@ -199,7 +199,9 @@ TEST_F(RefreshTest, TheEndOfARunTellsTheBranchCodesWithoutAnActiveCentralProduct
     stores.Load(Store::Central, {Product(1, "A", 1), Product(2, "B", 1), deleted});
     auto branchDeleted = Stock(6, 1);
     branchDeleted.excluido = "S";
-    stores.Load(Store::Crato, {Stock(1, 1), Stock(3, 1), Stock(4, 1), Stock(5, 1), branchDeleted});
+    // A code held twice counts once, and not at all when a central product has it.
+    stores.Load(Store::Crato,
+                {Stock(1, 1), Stock(3, 1), Stock(1, 2), Stock(4, 1), Stock(3, 2), Stock(5, 1), branchDeleted});
     stores.Load(Store::Juazeiro, {Stock(2, 1)});
     shop.SaoPedro.Server = NowhereServer;
     Run();
