@@ -62,8 +62,8 @@ void OpenBranch(const TBranch& Branch, TStockRefreshHost& Host) {
     try {
         OpenOrRefresh(Branch.query);
     } catch (const std::exception& failure) {
-        Host.MessageBox(Branch.warning, WarningCaption, WarningFlags);
         Host.BranchUnread({Branch.name, Branch.fieldName, Reason(FailureText(failure))});
+        Host.MessageBox(Branch.warning, WarningCaption, WarningFlags);
     }
 }
 

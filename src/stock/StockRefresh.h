@@ -40,7 +40,7 @@ public:
     virtual void SetSaleTotal(const std::string& Text) = 0;
     virtual int MessageBox(const std::string& Text, const std::string& Caption, int Flags) = 0;
     virtual void ProcessMessages() = 0;
-    // Told right after the branch's warning box.
+    // Told when the branch's query fails, before its warning box.
     virtual void BranchUnread(const TUnreadBranch& Branch) = 0;
     // Told once the run has shown the totals and the table.
     virtual void RefreshEnded(const TRefreshSummary& Summary) = 0;
