@@ -12,6 +12,7 @@ namespace {
 
 constexpr int TitleInset = 2;
 constexpr int MarkSize = 12;
+constexpr int MinMarkSize = 8;
 
 } // namespace
 
@@ -34,12 +35,15 @@ void TDBGridHeader::paintSection(QPainter* Painter, const QRect& Rect, int Logic
     Painter->save();
     style()->drawControl(QStyle::CE_Header, &option, Painter, this);
     Painter->restore();
-    if (orientation() == Qt::Horizontal) {
-        PaintTitle(*Painter, Rect, title, option.state & QStyle::State_Sunken);
-        if (!grid_.TitleMark(LogicalIndex).isEmpty()) PaintMark(*Painter, Rect);
+    if (orientation() == Qt::Vertical) {
+        if (LogicalIndex == grid_.IndicatorRow()) PaintIndicator(*Painter, Rect);
+        return;
     }
-    else if (LogicalIndex == grid_.IndicatorRow())
-        PaintIndicator(*Painter, Rect);
+    const bool pressed = option.state & QStyle::State_Sunken;
+    if (grid_.TitleMark(LogicalIndex).isEmpty()) return PaintTitle(*Painter, Rect, title, pressed);
+    const QRect mark = MarkRect(Rect, title);
+    PaintTitle(*Painter, Rect.adjusted(0, 0, mark.left() - Rect.right() - 1, 0), title, pressed);
+    style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this).paint(Painter, mark);
 }
 
 void TDBGridHeader::PaintTitle(QPainter& Painter, const QRect& Rect, const QString& Title, bool Pressed) const {
@@ -53,11 +57,12 @@ void TDBGridHeader::PaintTitle(QPainter& Painter, const QRect& Rect, const QStri
     Painter.restore();
 }
 
-// The warning icon sits at the right end of the title, where the left-aligned title text leaves room.
-void TDBGridHeader::PaintMark(QPainter& Painter, const QRect& Rect) const {
-    const int size = std::min(Rect.height() - 2, MarkSize);
-    const QRect icon(Rect.right() - TitleInset - size + 1, Rect.top() + (Rect.height() - size) / 2, size, size);
-    style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this).paint(&Painter, icon);
+// The warning icon sits at the right end of the title, as large as the room the left-aligned text leaves, within
+// limits; where the title fills its column the icon keeps its smallest size and the end of the text gives way.
+QRect TDBGridHeader::MarkRect(const QRect& Rect, const QString& Title) const {
+    const int room = Rect.width() - 2 * TitleInset - fontMetrics().horizontalAdvance(Title) - 1;
+    const int size = std::min(std::clamp(room, MinMarkSize, MarkSize), Rect.height() - 2);
+    return {Rect.right() - TitleInset - size + 1, Rect.top() + (Rect.height() - size) / 2, size, size};
 }
 
 void TDBGridHeader::PaintIndicator(QPainter& Painter, const QRect& Rect) const {
