@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QProgressDialog>
+#include <QScopeGuard>
 #include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -302,6 +303,9 @@ void TForm1::CopyCurrentRow() {
 
 void TForm1::CopyAllRows() {
     if (refreshing_ || !memEstoque.Active()) return;
+    // A large table takes a few seconds to copy.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
     CopyRows(1, memEstoque.RecordCount());
 }
 
