@@ -165,6 +165,7 @@ EOF
 }
 
 # Runs at every server start, before it takes connections: the schema and the accounts of the current settings.
+# The account for 127.0.0.% that older data folders hold would be chosen before the one for 127.%: it goes.
 write_init_sql() {
   local store=$1 password
   password=$(sql_quote "${PASSWORD[$store]}")
@@ -173,6 +174,7 @@ write_init_sql() {
 CREATE DATABASE IF NOT EXISTS $DATABASE;
 CREATE TABLE IF NOT EXISTS $DATABASE.cadprod (codprod INT NOT NULL, descricao VARCHAR(80), und VARCHAR(5), punit DECIMAL(12,2), pcusto DECIMAL(12,2), qtestoque DECIMAL(12,3), excluido CHAR(1), INDEX (codprod), INDEX (descricao)) ENGINE=InnoDB DEFAULT CHARSET latin1;
 ALTER USER 'root'@'localhost' IDENTIFIED BY $password;
+DROP USER IF EXISTS 'root'@'127.0.0.%';
 CREATE USER IF NOT EXISTS 'root'@'127.%';
 ALTER USER 'root'@'127.%' IDENTIFIED BY $password REQUIRE NONE;
 GRANT ALL PRIVILEGES ON *.* TO 'root'@'127.%' WITH GRANT OPTION;

@@ -6,6 +6,7 @@
 #include "platform/uni/UniQuery.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -20,7 +21,30 @@ struct TBranch {
     TIntegerField* codprod;
     TIntegerField* estoque;
     const char* warning;
+    const char* name;
+    const char* fieldName;
 };
+
+// Per branch, the rows of its table that a central product found: the others hold the branch codes whose stock
+// never reaches the grid. Marking a row costs nothing beside the lookup that found it.
+struct TRunMatches {
+    std::vector<bool> juazeiro;
+    std::vector<bool> crato;
+    std::vector<bool> saoPedro;
+};
+
+// The first line of a failure names it; one that ends in a colon leaves the reason to the next line, which joins it.
+std::string Reason(const std::string& Failure) {
+    const size_t end = Failure.find('\n');
+    std::string reason = Failure.substr(0, end);
+    if (end == std::string::npos || !reason.ends_with(':')) return reason;
+    return reason + " " + Failure.substr(end + 1, Failure.find('\n', end + 1) - end - 1);
+}
+
+std::string FailureText(const std::exception& Failure) {
+    if (const auto* error = dynamic_cast<const Exception*>(&Failure)) return error->Message();
+    return Failure.what();
+}
 
 // A stock quantity is a whole number; one beyond the 32-bit range has no defined result, so keep its low bits.
 int32_t WholeQuantity(double Stock) {
@@ -38,7 +62,8 @@ void OpenOrRefresh(TUniQuery& Query) {
 void OpenBranch(const TBranch& Branch, TStockRefreshHost& Host) {
     try {
         OpenOrRefresh(Branch.query);
-    } catch (const std::exception&) {
+    } catch (const std::exception& failure) {
+        Host.BranchUnread({Branch.name, Branch.fieldName, Reason(FailureText(failure))});
         Host.MessageBox(Branch.warning, WarningCaption, WarningFlags);
     }
 }
@@ -85,7 +110,11 @@ struct TProductFields {
     TField* qtestoque;
 };
 
-void AppendProduct(TStockTables& Tables, const TProductFields& Product) {
+void Found(std::vector<bool>& Matches, const TFDMemTable& Table) {
+    Matches[static_cast<size_t>(Table.RecNo() - 1)] = true;
+}
+
+void AppendProduct(TStockTables& Tables, const TProductFields& Product, TRunMatches& Matches) {
     Tables.memEstoque.Append();
     const std::string code = Product.codprod->AsString();
     Tables.memEstoquecodprod->SetAsString(code);
@@ -100,14 +129,17 @@ void AppendProduct(TStockTables& Tables, const TProductFields& Product) {
     if (inCrato) Tables.memEstoqueqt2->SetAsString(Tables.memCratoestoque->AsString());
     if (inJuazeiro) Tables.memEstoqueqt3->SetAsString(Tables.memJuazeiroestoque->AsString());
     if (inSaoPedro) Tables.memEstoqueqt4->SetAsString(Tables.memSaoPedroestoque->AsString());
+    if (inJuazeiro) Found(Matches.juazeiro, Tables.memJuazeiro);
+    if (inCrato) Found(Matches.crato, Tables.memCrato);
+    if (inSaoPedro) Found(Matches.saoPedro, Tables.memSaoPedro);
     Tables.memEstoque.Post();
 }
 
-void ProductPass(TStockTables& Tables, TUniQuery& Produtos, TStockRefreshHost& Host) {
+void ProductPass(TStockTables& Tables, TUniQuery& Produtos, TRunMatches& Matches, TStockRefreshHost& Host) {
     if (Produtos.Eof()) return;
     const TProductFields product(Produtos);
     while (!Produtos.Eof()) {
-        AppendProduct(Tables, product);
+        AppendProduct(Tables, product, Matches);
         Produtos.Next();
         Host.SetGaugeProgress(Produtos.RecNo());
         Host.ProcessMessages();
@@ -146,15 +178,56 @@ void ShowTotals(TStockTables& Tables, TStockRefreshHost& Host) {
     Host.SetSaleTotal(sale.Text());
 }
 
+// A row no product found holds a code without a central product, unless an earlier row of the same code was found
+// (a lookup stops at the first); each such code is counted once, at its first row.
+int CodesWithoutProduct(const TBranch& Branch, const std::vector<bool>& Matches) {
+    int count = 0;
+    for (size_t row = 0; row < Matches.size(); ++row) {
+        if (Matches[row]) continue;
+        const int recNo = static_cast<int>(row) + 1;
+        std::string code;
+        {
+            const TDataSet::TDisplayScope scope(Branch.table, recNo);
+            if (Branch.codprod->IsNull()) continue;
+            code = Branch.codprod->AsString();
+        }
+        if (Branch.table.Locate("codprod", code) && Branch.table.RecNo() == recNo) ++count;
+    }
+    return count;
+}
+
+TRefreshSummary Summary(const TStockTables& Tables,
+                        std::initializer_list<std::pair<const TBranch*, const std::vector<bool>*>> Branches) {
+    TRefreshSummary summary{Tables.memEstoque.RecordCount(), {}};
+    for (const auto& [branch, matches] : Branches)
+        summary.Branches.push_back({branch->name, branch->query.Active(), CodesWithoutProduct(*branch, *matches)});
+    return summary;
+}
+
 } // namespace
 
 void RefreshStock(TStockTables& Tables, const TStockQueries& Queries, TStockRefreshHost& Host) {
-    const TBranch juazeiro{Queries.qryJuazeiro, Tables.memJuazeiro, Tables.memJuazeirocodprod,
-                           Tables.memJuazeiroestoque, "Não posso conectar em Juazeiro"};
-    const TBranch crato{Queries.qryCrato, Tables.memCrato, Tables.memCratocodprod, Tables.memCratoestoque,
-                        "Não posso conectar em Crato"};
-    const TBranch saoPedro{Queries.qrySaoPedro, Tables.memSaoPedro, Tables.memSaoPedrocodprod,
-                           Tables.memSaoPedroestoque, "Não posso conectar em Juazeiro - São Pedro"};
+    const TBranch juazeiro{Queries.qryJuazeiro,
+                           Tables.memJuazeiro,
+                           Tables.memJuazeirocodprod,
+                           Tables.memJuazeiroestoque,
+                           "Não posso conectar em Juazeiro",
+                           "Juazeiro",
+                           "qt3"};
+    const TBranch crato{Queries.qryCrato,
+                        Tables.memCrato,
+                        Tables.memCratocodprod,
+                        Tables.memCratoestoque,
+                        "Não posso conectar em Crato",
+                        "Crato",
+                        "qt2"};
+    const TBranch saoPedro{Queries.qrySaoPedro,
+                           Tables.memSaoPedro,
+                           Tables.memSaoPedrocodprod,
+                           Tables.memSaoPedroestoque,
+                           "Não posso conectar em Juazeiro - São Pedro",
+                           "São Pedro",
+                           "qt4"};
 
     Host.SetGaugeVisible(true);
     for (auto* table : {&Tables.memEstoque, &Tables.memJuazeiro, &Tables.memCrato, &Tables.memSaoPedro})
@@ -168,14 +241,19 @@ void RefreshStock(TStockTables& Tables, const TStockQueries& Queries, TStockRefr
         OpenBranch(*branch, Host);
     for (const auto* branch : {&juazeiro, &saoPedro, &crato})
         CopyBranch(*branch, Host);
+    TRunMatches matches{std::vector<bool>(static_cast<size_t>(Tables.memJuazeiro.RecordCount())),
+                        std::vector<bool>(static_cast<size_t>(Tables.memCrato.RecordCount())),
+                        std::vector<bool>(static_cast<size_t>(Tables.memSaoPedro.RecordCount()))};
 
     OpenOrRefresh(Queries.qryProdutos);
     Queries.qryProdutos.First();
     Host.SetGaugeMaxValue(Queries.qryProdutos.RecordCount());
     {
         const TControlsDisabled disabled(Tables.memEstoque);
-        ProductPass(Tables, Queries.qryProdutos, Host);
+        ProductPass(Tables, Queries.qryProdutos, matches, Host);
         ShowTotals(Tables, Host);
     }
     Tables.memEstoque.First();
+    Host.RefreshEnded(
+        Summary(Tables, {{&juazeiro, &matches.juazeiro}, {&crato, &matches.crato}, {&saoPedro, &matches.saoPedro}}));
 }

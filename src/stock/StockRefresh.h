@@ -3,8 +3,31 @@
 #include "stock/StockTables.h"
 
 #include <string>
+#include <vector>
 
 class TUniQuery;
+
+// A branch whose stock a run could not read: its name, the column of memEstoque it fills and the reason, the
+// first line of the failure (with the next one when the first ends in a colon).
+struct TUnreadBranch {
+    std::string Branch;
+    std::string FieldName;
+    std::string Reason;
+};
+
+// For a branch: how many of its active codes have no active product at the central store, so that their stock
+// never reaches the grid. A branch the run could not read has none.
+struct TBranchCodes {
+    std::string Branch;
+    bool Read = false;
+    int WithoutProduct = 0;
+};
+
+// What a run that reached its end read.
+struct TRefreshSummary {
+    int Products = 0;
+    std::vector<TBranchCodes> Branches;
+};
 
 // What the refresh needs of the window and the application object, and nothing more.
 class TStockRefreshHost {
@@ -17,6 +40,10 @@ public:
     virtual void SetSaleTotal(const std::string& Text) = 0;
     virtual int MessageBox(const std::string& Text, const std::string& Caption, int Flags) = 0;
     virtual void ProcessMessages() = 0;
+    // Told when the branch's query fails, before its warning box; a host that marks nothing lets it pass.
+    virtual void BranchUnread(const TUnreadBranch&) {}
+    // Told once the run has shown the totals and the table; a host that keeps no summary lets it pass.
+    virtual void RefreshEnded(const TRefreshSummary&) {}
 };
 
 // The four store queries the refresh reads.

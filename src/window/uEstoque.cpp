@@ -1,9 +1,20 @@
 #include "window/uEstoque.h"
 
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Handlers.h"
+#include "stock/CsvExport.h"
 #include "window/StockGridColumns.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QProgressDialog>
+#include <QScopeGuard>
+#include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -46,6 +57,8 @@ TForm1::TForm1(const TStoreSettings& Settings) : TStores(Settings) {
     resize(770, 420);
     CreateControls();
     BindHandlers();
+    CreateFindBar();
+    CreateGridActions();
 }
 
 TForm1::~TForm1() {
@@ -103,6 +116,9 @@ void TForm1::Button1Click(QObject*) {
     {
         const TFlagScope running(refreshing_);
         sinceMessages_.invalidate();
+        sinceRefreshStart_.start();
+        // The marks tell what the last refresh could not read: this run tells it anew.
+        DBGrid1->ClearTitleMarks();
         RefreshStock(*this, Queries(), *this);
     }
     if (closeRequested_) QTimer::singleShot(0, this, &QWidget::close);
@@ -153,4 +169,146 @@ void TForm1::ProcessMessages() {
     if (sinceMessages_.isValid() && sinceMessages_.elapsed() < IntervalMs) return;
     Application->ProcessMessages();
     sinceMessages_.start();
+}
+
+void TForm1::BranchUnread(const TUnreadBranch& Branch) {
+    const QString time = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+    DBGrid1->SetTitleMark(Branch.FieldName,
+                          Branch.Branch + ": não foi possível ler às " + time.toStdString() + "\n" + Branch.Reason);
+}
+
+void TForm1::RefreshEnded(const TRefreshSummary& Summary) {
+    const double seconds = static_cast<double>(sinceRefreshStart_.elapsed()) / 1000.0;
+    std::string text = "Última atualização: terminou às " +
+                       QTime::currentTime().toString(QStringLiteral("HH:mm:ss")).toStdString() + " e levou " +
+                       FloatToStr(static_cast<long double>(Round(seconds * 10)) / 10, FormatSettings()) + " s\n" +
+                       "Produtos: " + std::to_string(Summary.Products) + "\n" +
+                       "Códigos ativos de cada filial sem produto ativo na central:";
+    for (const auto& branch : Summary.Branches)
+        text += "\n    " + branch.Branch + ": " + (branch.Read ? std::to_string(branch.WithoutProduct) : "não lida");
+    Panel1->setToolTip(QString::fromStdString(text));
+}
+
+void TForm1::CreateFindBar() {
+    FindBar1 = new TFindBar(this);
+    FindBar1->hide();
+    // Between the grid and the gauge.
+    static_cast<QVBoxLayout*>(layout())->insertWidget(2, FindBar1);
+    const auto find = [this](TFindDirection Direction, bool IncludeCurrent) {
+        return [this, Direction, IncludeCurrent] {
+            InvokeHandler([this, Direction, IncludeCurrent] { FindFromBar(Direction, IncludeCurrent); });
+        };
+    };
+    connect(FindBar1, &TFindBar::TextEdited, this, find(TFindDirection::Forward, true));
+    connect(FindBar1, &TFindBar::FindNext, this, find(TFindDirection::Forward, false));
+    connect(FindBar1, &TFindBar::FindPrevious, this, find(TFindDirection::Backward, false));
+    connect(FindBar1, &TFindBar::Closed, this, &TForm1::CloseFindBar);
+}
+
+void TForm1::CreateGridActions() {
+    const auto action = [this](const char* Text, const QKeySequence& Keys, QWidget* Owner, Qt::ShortcutContext Context,
+                               const std::function<void()>& Handler) {
+        auto* result = new QAction(QString::fromUtf8(Text), Owner);
+        result->setShortcut(Keys);
+        result->setShortcutContext(Context);
+        Owner->addAction(result);
+        connect(result, &QAction::triggered, this, [Handler] { InvokeHandler(Handler); });
+        return result;
+    };
+    CopyRowAction =
+        action("Copiar linha", QKeySequence::Copy, DBGrid1, Qt::WidgetShortcut, [this] { CopyCurrentRow(); });
+    CopyAllAction = action("Copiar tudo", {}, DBGrid1, Qt::WidgetShortcut, [this] { CopyAllRows(); });
+    ExportAction = action("Exportar CSV…", {}, DBGrid1, Qt::WidgetShortcut, [this] { ExportClick(); });
+    FindAction = action("Localizar…", QKeySequence::Find, this, Qt::WindowShortcut, [this] { ShowFindBar(); });
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this, &TForm1::ShowGridMenu);
+}
+
+void TForm1::ShowGridMenu(const QPoint& Position) {
+    QMenu menu(this);
+    menu.addActions({CopyRowAction, CopyAllAction});
+    menu.addSeparator();
+    menu.addAction(ExportAction);
+    menu.addSeparator();
+    menu.addAction(FindAction);
+    menu.exec(DBGrid1->viewport()->mapToGlobal(Position));
+}
+
+void TForm1::ShowFindBar() {
+    FindBar1->show();
+    // The row found stays in sight while the focus is in the bar.
+    DBGrid1->SetAlwaysShowSelection(true);
+    FindBar1->Edit()->setFocus(Qt::ShortcutFocusReason);
+    FindBar1->Edit()->selectAll();
+    // The folded descriptions are built now rather than at the first keystroke.
+    if (!refreshing_) find_.Prepare();
+}
+
+void TForm1::CloseFindBar() {
+    FindBar1->hide();
+    DBGrid1->SetAlwaysShowSelection(false);
+    DBGrid1->setFocus(Qt::OtherFocusReason);
+}
+
+// The bar works on the table as it stands; during a refresh the table is being rebuilt and it does nothing.
+void TForm1::FindFromBar(TFindDirection Direction, bool IncludeCurrent) {
+    if (refreshing_) return;
+    const std::string text = FindBar1->Text().toStdString();
+    if (text.empty()) return FindBar1->ShowFound();
+    const int current = memEstoque.Active() ? memEstoque.RecNo() : 0;
+    const auto hit = find_.Find(text, current, Direction, IncludeCurrent);
+    if (!hit) return FindBar1->ShowNotFound();
+    memEstoque.SetRecNo(hit->RecNo);
+    if (!hit->Wrapped) return FindBar1->ShowFound();
+    FindBar1->ShowFound(Direction == TFindDirection::Forward ? QStringLiteral("Fim da lista: continuou do início")
+                                                             : QStringLiteral("Início da lista: continuou do fim"));
+}
+
+TTableCells TForm1::GridCells() {
+    std::vector<TTableColumn> columns;
+    for (const auto& column : DBGrid1->Columns())
+        columns.push_back({column.FieldName, column.Title});
+    return TTableCells(memEstoque, columns);
+}
+
+void TForm1::CopyRows(int FirstRecNo, int LastRecNo) {
+    const TClipboardTable table = ::CopyRows(GridCells(), FirstRecNo, LastRecNo);
+    auto* data = new QMimeData;
+    data->setText(QString::fromStdString(table.Plain));
+    data->setHtml(QString::fromStdString(table.Html));
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+void TForm1::CopyCurrentRow() {
+    if (refreshing_ || !memEstoque.Active() || memEstoque.RecNo() == 0) return;
+    CopyRows(memEstoque.RecNo(), memEstoque.RecNo());
+}
+
+void TForm1::CopyAllRows() {
+    if (refreshing_ || !memEstoque.Active()) return;
+    // A large table takes a few seconds to copy.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    CopyRows(1, memEstoque.RecordCount());
+}
+
+void TForm1::ExportClick() {
+    if (refreshing_) return;
+    const QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Exportar CSV"), QStringLiteral("estoque.csv"), QStringLiteral("Arquivos CSV (*.csv)"));
+    if (!path.isEmpty()) ExportCsvTo(path);
+}
+
+bool TForm1::ExportCsvTo(const QString& Path) {
+    const TTableCells cells = GridCells();
+    QProgressDialog progress(QStringLiteral("Exportando ") + Path, QStringLiteral("Cancelar"), 0, cells.RowCount(),
+                             this);
+    progress.setWindowTitle(QStringLiteral("Exportar CSV"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(ExportProgressDelayMs);
+    progress.setValue(0);
+    return ExportCsv(std::filesystem::path(Path.toStdString()), cells, FormatSettings(), [&progress](int Rows) {
+        progress.setValue(Rows);
+        return !progress.wasCanceled();
+    });
 }

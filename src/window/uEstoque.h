@@ -6,10 +6,14 @@
 #include "platform/vcl/Gauge.h"
 #include "platform/vcl/Label.h"
 #include "platform/vcl/Panel.h"
+#include "stock/StockCells.h"
+#include "stock/StockFind.h"
 #include "stock/StockRefresh.h"
 #include "stock/StockTables.h"
 #include "stores/Stores.h"
+#include "window/FindBar.h"
 
+#include <QAction>
 #include <QElapsedTimer>
 #include <QWidget>
 
@@ -36,8 +40,28 @@ public:
     TLabel* Label3;
     TLabel* Label4;
     TDataSource DataSource1;
+    // Beyond the design, each shown only when the user asks: the find bar between the grid and the gauge, and
+    // the grid's context menu with its actions.
+    TFindBar* FindBar1;
+    QAction* CopyRowAction;
+    QAction* CopyAllAction;
+    QAction* ExportAction;
+    QAction* FindAction;
 
     bool Refreshing() const { return refreshing_; }
+
+    // Opens the find bar with the focus in its text box.
+    void ShowFindBar();
+    // The current row, or every row, under the column titles, on the clipboard as text and as an HTML table.
+    void CopyCurrentRow();
+    void CopyAllRows();
+    // Asks for a file name and exports the table there.
+    void ExportClick();
+    // Writes the table to the CSV file Path, with a progress box after half a second; false when cancelled.
+    // A file that cannot be written raises, naming the file.
+    bool ExportCsvTo(const QString& Path);
+    // How long an export runs before its progress box shows.
+    int ExportProgressDelayMs = 500;
 
 protected:
     void showEvent(QShowEvent* Event) override;
@@ -48,6 +72,13 @@ private:
     void CreateControls();
     void CreateLabels();
     void BindHandlers();
+    void CreateFindBar();
+    void CreateGridActions();
+    void ShowGridMenu(const QPoint& Position);
+    void FindFromBar(TFindDirection Direction, bool IncludeCurrent);
+    void CloseFindBar();
+    TTableCells GridCells();
+    void CopyRows(int FirstRecNo, int LastRecNo);
 
     void SetGaugeVisible(bool Visible) override;
     void SetGaugeMaxValue(int MaxValue) override;
@@ -56,8 +87,12 @@ private:
     void SetSaleTotal(const std::string& Text) override;
     int MessageBox(const std::string& Text, const std::string& Caption, int Flags) override;
     void ProcessMessages() override;
+    void BranchUnread(const TUnreadBranch& Branch) override;
+    void RefreshEnded(const TRefreshSummary& Summary) override;
 
+    TStockFind find_{*this};
     QElapsedTimer sinceMessages_;
+    QElapsedTimer sinceRefreshStart_;
     bool refreshing_ = false;
     bool closeRequested_ = false;
     bool shown_ = false;

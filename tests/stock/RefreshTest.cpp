@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <system_error>
 
 namespace {
 
@@ -33,7 +34,11 @@ public:
         return 1;
     }
     void ProcessMessages() override { ++processed; }
+    void BranchUnread(const TUnreadBranch& Branch) override { unread.push_back(Branch); }
+    void RefreshEnded(const TRefreshSummary& Summary) override { summary = Summary; }
 
+    std::vector<TUnreadBranch> unread;
+    std::optional<TRefreshSummary> summary;
     bool gaugeVisible = false;
     int gaugeMax = 100;
     std::vector<int> progress;
@@ -161,6 +166,14 @@ TEST_P(BranchDownTest, IsReportedOnceAndItsColumnStaysEmpty) {
     EXPECT_EQ(Grid(), (std::vector<Shown>{expected}));
     EXPECT_EQ(host.sale, "30,00");
     EXPECT_EQ(host.cost, "15,00");
+    ASSERT_EQ(host.unread.size(), 1u);
+    EXPECT_EQ(host.unread[0].FieldName, "qt" + std::to_string(GetParam().column));
+    EXPECT_EQ(host.unread[0].Reason,
+              "Cannot connect to server on host '127.0.0.6': " + std::generic_category().message(ECONNREFUSED) + ".");
+    EXPECT_EQ(host.unread[0].Reason.find('\n'), std::string::npos);
+    ASSERT_TRUE(host.summary);
+    for (const auto& branch : host.summary->Branches)
+        EXPECT_EQ(branch.Read, branch.Branch != host.unread[0].Branch) << branch.Branch;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -179,6 +192,34 @@ TEST_F(RefreshTest, WithEveryBranchDownThreeBoxesComeInOrderAndTheCentralStoreSt
     EXPECT_EQ(host.boxes[1].text, "Não posso conectar em Crato");
     EXPECT_EQ(host.boxes[2].text, "Não posso conectar em Juazeiro - São Pedro");
     EXPECT_EQ(Grid(), (std::vector<Shown>{{"1", "A", "04", "", "", "", "4"}}));
+}
+
+TEST_F(RefreshTest, TheEndOfARunTellsTheBranchCodesWithoutAnActiveCentralProduct) {
+    auto deleted = Product(5, "E", 1);
+    deleted.excluido = "S";
+    stores.Load(Store::Central, {Product(1, "A", 1), Product(2, "B", 1), deleted});
+    auto branchDeleted = Stock(6, 1);
+    branchDeleted.excluido = "S";
+    // A code held twice counts once, and not at all when a central product has it.
+    stores.Load(Store::Crato,
+                {Stock(1, 1), Stock(3, 1), Stock(1, 2), Stock(4, 1), Stock(3, 2), Stock(5, 1), branchDeleted});
+    stores.Load(Store::Juazeiro, {Stock(2, 1)});
+    shop.SaoPedro.Server = NowhereServer;
+    Run();
+    ASSERT_TRUE(host.summary);
+    EXPECT_EQ(host.summary->Products, 2);
+    ASSERT_EQ(host.summary->Branches.size(), 3u);
+    const auto& branches = host.summary->Branches;
+    EXPECT_EQ(branches[0].Branch, "Juazeiro");
+    EXPECT_TRUE(branches[0].Read);
+    EXPECT_EQ(branches[0].WithoutProduct, 0);
+    EXPECT_EQ(branches[1].Branch, "Crato");
+    EXPECT_EQ(branches[1].WithoutProduct, 3) << "codes 3, 4 and 5, whose central product is deleted";
+    EXPECT_EQ(branches[2].Branch, "São Pedro");
+    EXPECT_FALSE(branches[2].Read);
+    EXPECT_EQ(branches[2].WithoutProduct, 0);
+    ASSERT_EQ(host.unread.size(), 1u);
+    EXPECT_EQ(host.unread[0].Branch, "São Pedro");
 }
 
 TEST_F(RefreshTest, ABranchWithAWrongPasswordIsReportedLikeOneThatIsDown) {

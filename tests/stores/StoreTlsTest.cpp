@@ -130,7 +130,6 @@ TEST_F(StoreTlsTest, ARefreshWarnsOfTheBranchesWhoseTlsFailsAndReadsTheOthers) {
     stores_.Load(Store::SaoPedro, {{1, std::nullopt, std::nullopt, std::nullopt, std::nullopt, 7, "N"}});
     TStores stores(stores_.Settings());
     TStockTables tables;
-    tables.memEstoque.OnCalcFields = [&](TDataSet& DataSet) { tables.memEstoqueCalcFields(DataSet); };
     TBoxRecorder host;
     RefreshStock(tables, stores.Queries(), host);
     EXPECT_EQ(host.boxes, (std::vector<std::string>{"Não posso conectar em Juazeiro", "Não posso conectar em Crato"}));

@@ -1,10 +1,6 @@
-#include "BoxAnswerer.h"
+#include "WindowFixture.h"
 #include "common/EnvironmentScope.h"
-#include "common/SettingsScope.h"
 #include "common/TempDir.h"
-#include "platform/vcl/Forms.h"
-#include "support/TestStores.h"
-#include "window/uEstoque.h"
 
 #include <QMessageBox>
 #include <QTest>
@@ -18,16 +14,6 @@
 
 namespace {
 
-using Store = TestStores::Store;
-
-TTestProduct Product(int code, const char* description, double stock, double price, double cost) {
-    return {code, description, "UN", price, cost, stock, "N"};
-}
-
-TTestProduct Stock(int code, double stock) {
-    return {code, "X", "UN", 1, 1, stock, "N"};
-}
-
 // Products 1..Count, one unit of each at the central store at 2,00 and a cost of 1,00.
 std::vector<TTestProduct> Products(int Count) {
     std::vector<TTestProduct> products;
@@ -35,30 +21,6 @@ std::vector<TTestProduct> Products(int Count) {
         products.push_back(Product(code, "P", 1, 2, 1));
     return products;
 }
-
-class WindowTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        for (auto store : TestStores::All)
-            stores.Load(store, {});
-        form.show();
-        QVERIFY_OR_FAIL(QTest::qWaitForWindowExposed(&form));
-    }
-
-    void Refresh() { QTest::mouseClick(form.Button1, Qt::LeftButton); }
-
-    // The text the grid shows in a cell.
-    std::string Cell(int row, int column) const {
-        return form.DBGrid1->model()->index(row, column).data().toString().toStdString();
-    }
-
-    static void QVERIFY_OR_FAIL(bool ok) { ASSERT_TRUE(ok); }
-
-    TSettingsScope settings{Brazilian};
-    TestStores stores;
-    TForm1 form{stores.Settings()};
-    BoxAnswerer answerer;
-};
 
 TEST_F(WindowTest, IsLaidOutAsDesigned) {
     form.resize(770, 420);

@@ -2,6 +2,7 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/sysutils/Exceptions.h"
+#include "platform/sysutils/SysUtils.h"
 
 TField::TField(TDataSet& DataSet, std::string FieldName, TFieldType DataType, TFieldKind FieldKind, int Size)
     : dataSet_(DataSet), fieldName_(std::move(FieldName)), dataType_(DataType), fieldKind_(FieldKind), size_(Size) {}
@@ -52,5 +53,9 @@ void TField::SetAsString(const std::string&) {
 }
 
 std::string TField::DisplayText() const {
+    return DisplayText(FormatSettings());
+}
+
+std::string TField::DisplayText(const TFormatSettings&) const {
     return AsString();
 }

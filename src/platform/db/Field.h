@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+struct TFormatSettings;
+
 class TDataSet;
 
 enum class TFieldKind { fkData, fkCalculated };
@@ -59,8 +61,11 @@ public:
     virtual void SetAsString(const std::string& Value);
     void Clear();
 
-    // The text a grid cell shows: empty for null, else the value written by the display format.
-    virtual std::string DisplayText() const;
+    // The text a grid cell shows: empty for null, else the value written by the display format with the
+    // process-wide number format settings.
+    std::string DisplayText() const;
+    // The same text with other number format settings, as an export that must not group thousands writes it.
+    virtual std::string DisplayText(const TFormatSettings& Settings) const;
     virtual TAlignment Alignment() const { return TAlignment::taLeftJustify; }
     // In characters; a grid derives the default width of a column from it.
     virtual int DisplayWidth() const { return size_; }

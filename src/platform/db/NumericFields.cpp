@@ -42,9 +42,9 @@ void TIntegerField::SetAsString(const std::string& Value) {
     SetAsInteger(*parsed);
 }
 
-std::string TIntegerField::DisplayText() const {
+std::string TIntegerField::DisplayText(const TFormatSettings& Settings) const {
     if (DisplayFormat().empty() || IsNull()) return AsString();
-    return FormatFloat(DisplayFormat(), static_cast<long double>(AsLargeInt()), FormatSettings());
+    return FormatFloat(DisplayFormat(), static_cast<long double>(AsLargeInt()), Settings);
 }
 
 TFloatField::TFloatField(TDataSet& DataSet, std::string FieldName, TFieldKind FieldKind)
@@ -84,9 +84,9 @@ void TFloatField::SetAsString(const std::string& Value) {
     SetAsFloat(static_cast<double>(*parsed));
 }
 
-std::string TFloatField::DisplayText() const {
+std::string TFloatField::DisplayText(const TFormatSettings& Settings) const {
     TFieldData data;
     if (!GetData(data)) return {};
-    if (DisplayFormat().empty()) return FloatToStr(data.Float, FormatSettings());
-    return FormatFloat(DisplayFormat(), data.Float, FormatSettings());
+    if (DisplayFormat().empty()) return FloatToStr(data.Float, Settings);
+    return FormatFloat(DisplayFormat(), data.Float, Settings);
 }

@@ -14,7 +14,8 @@ public:
     std::string AsString() const override;
     void SetAsInteger(int32_t Value) override;
     void SetAsString(const std::string& Value) override;
-    std::string DisplayText() const override;
+    using TField::DisplayText;
+    std::string DisplayText(const TFormatSettings& Settings) const override;
     TAlignment Alignment() const override { return TAlignment::taRightJustify; }
     int DisplayWidth() const override { return 10; }
 
@@ -52,7 +53,8 @@ public:
     void SetAsInteger(int32_t Value) override;
     void SetAsFloat(double Value) override;
     void SetAsString(const std::string& Value) override;
-    std::string DisplayText() const override;
+    using TField::DisplayText;
+    std::string DisplayText(const TFormatSettings& Settings) const override;
     TAlignment Alignment() const override { return TAlignment::taRightJustify; }
     int DisplayWidth() const override { return 10; }
 };

@@ -12,7 +12,8 @@ public:
     std::string AsString() const override;
     // Converted to the code page, cut at the first NUL and to Size bytes, without notice.
     void SetAsString(const std::string& Value) override;
-    std::string DisplayText() const override { return AsString(); }
+    using TField::DisplayText;
+    std::string DisplayText(const TFormatSettings&) const override { return AsString(); }
 };
 
 // Long text (TEXT columns): readable only as text.
@@ -21,7 +22,8 @@ public:
     TMemoField(TDataSet& DataSet, std::string FieldName);
 
     std::string AsString() const override;
-    std::string DisplayText() const override { return AsString(); }
+    using TField::DisplayText;
+    std::string DisplayText(const TFormatSettings&) const override { return AsString(); }
 };
 
 // TINYINT(1) columns.
@@ -31,5 +33,6 @@ public:
 
     bool AsBoolean() const;
     std::string AsString() const override;
-    std::string DisplayText() const override { return AsString(); }
+    using TField::DisplayText;
+    std::string DisplayText(const TFormatSettings&) const override { return AsString(); }
 };

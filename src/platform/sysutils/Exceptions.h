@@ -30,6 +30,7 @@ private:
 OSKAVET_EXCEPTION_CLASS(EDatabaseError, Exception)
 OSKAVET_EXCEPTION_CLASS(EConvertError, Exception)
 OSKAVET_EXCEPTION_CLASS(EInvalidOperation, Exception)
+OSKAVET_EXCEPTION_CLASS(EInOutError, Exception)
 // Dropped silently by the error report: a way to leave a handler without a message.
 OSKAVET_EXCEPTION_CLASS(EAbort, Exception)
 

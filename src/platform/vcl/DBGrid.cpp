@@ -96,6 +96,22 @@ void TDBGrid::SetColumns(std::vector<TColumn> Value) {
     FollowCurrentRecord();
 }
 
+void TDBGrid::SetTitleMark(const std::string& FieldName, const std::string& ToolTip) {
+    const auto& columns = model_->Columns();
+    for (size_t column = 0; column < columns.size(); ++column)
+        if (columns[column].FieldName == FieldName)
+            model_->SetTitleMark(static_cast<int>(column), QString::fromStdString(ToolTip));
+}
+
+void TDBGrid::ClearTitleMarks() {
+    for (int column = 0; column < model_->columnCount(); ++column)
+        if (!model_->TitleMark(column).isEmpty()) model_->SetTitleMark(column, {});
+}
+
+QString TDBGrid::TitleMark(int Column) const {
+    return model_->TitleMark(Column);
+}
+
 void TDBGrid::DataEvent(TDataEvent Event) {
     switch (Event) {
     case TDataEvent::deDataSetChange:
@@ -116,7 +132,12 @@ int TDBGrid::IndicatorRow() const {
 }
 
 bool TDBGrid::RowHighlighted(int Row) const {
-    return hasFocus() && Row == IndicatorRow();
+    return (hasFocus() || alwaysShowSelection_) && Row == IndicatorRow();
+}
+
+void TDBGrid::SetAlwaysShowSelection(bool Value) {
+    alwaysShowSelection_ = Value;
+    viewport()->update();
 }
 
 void TDBGrid::scrollTo(const QModelIndex& Index, ScrollHint) {

@@ -29,12 +29,22 @@ public:
     const std::vector<TColumn>& Columns() const;
     void SetColumns(std::vector<TColumn> Value);
 
+    // A small warning icon on the title of the column that shows FieldName, with the tooltip that explains
+    // it; the empty text takes it away. The columns keep their titles and widths.
+    void SetTitleMark(const std::string& FieldName, const std::string& ToolTip);
+    void ClearTitleMarks();
+    // The tooltip of a column's warning; empty when its title carries none.
+    QString TitleMark(int Column) const;
+
     void DataEvent(TDataEvent Event) override;
 
     // The row the indicator column marks; -1 for none.
     int IndicatorRow() const;
-    // The current row is drawn in the selection style only while the grid has the keyboard focus.
+    // The current row is drawn in the selection style only while the grid has the keyboard focus, unless the
+    // selection is always shown.
     bool RowHighlighted(int Row) const;
+    bool AlwaysShowSelection() const { return alwaysShowSelection_; }
+    void SetAlwaysShowSelection(bool Value);
 
     // Only ever scrolls vertically: with whole rows selected there is no current cell to bring into view.
     void scrollTo(const QModelIndex& Index, ScrollHint Hint = EnsureVisible) override;
@@ -72,6 +82,7 @@ private:
     TDataSource* dataSource_ = nullptr;
     // Columns the user has resized keep their width; the others follow the fonts and fields.
     std::vector<bool> userSized_;
+    bool alwaysShowSelection_ = false;
     bool following_ = false;
     bool sizing_ = false;
     int wheelDelta_ = 0;

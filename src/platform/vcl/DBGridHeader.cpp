@@ -2,13 +2,18 @@
 
 #include "platform/vcl/DBGrid.h"
 
+#include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOption>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int TitleInset = 2;
+constexpr int MarkSize = 12;
+constexpr int MinMarkSize = 8;
 
 } // namespace
 
@@ -31,10 +36,15 @@ void TDBGridHeader::paintSection(QPainter* Painter, const QRect& Rect, int Logic
     Painter->save();
     style()->drawControl(QStyle::CE_Header, &option, Painter, this);
     Painter->restore();
-    if (orientation() == Qt::Horizontal)
-        PaintTitle(*Painter, Rect, title, option.state & QStyle::State_Sunken);
-    else if (LogicalIndex == grid_.IndicatorRow())
-        PaintIndicator(*Painter, Rect);
+    if (orientation() == Qt::Vertical) {
+        if (LogicalIndex == grid_.IndicatorRow()) PaintIndicator(*Painter, Rect);
+        return;
+    }
+    const bool pressed = option.state & QStyle::State_Sunken;
+    if (grid_.TitleMark(LogicalIndex).isEmpty()) return PaintTitle(*Painter, Rect, title, pressed);
+    const QRect mark = MarkRect(Rect, title);
+    PaintTitle(*Painter, Rect.adjusted(0, 0, mark.left() - Rect.right() - 1, 0), title, pressed);
+    style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this).paint(Painter, mark);
 }
 
 void TDBGridHeader::mouseDoubleClickEvent(QMouseEvent* Event) {
@@ -52,6 +62,14 @@ void TDBGridHeader::PaintTitle(QPainter& Painter, const QRect& Rect, const QStri
     Painter.drawText(Rect.adjusted(TitleInset, 0, -TitleInset, 0).translated(shift),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, Title);
     Painter.restore();
+}
+
+// The warning icon sits at the right end of the title, as large as the room the left-aligned text leaves, within
+// limits; where the title fills its column the icon keeps its smallest size and the end of the text gives way.
+QRect TDBGridHeader::MarkRect(const QRect& Rect, const QString& Title) const {
+    const int room = Rect.width() - 2 * TitleInset - fontMetrics().horizontalAdvance(Title) - 1;
+    const int size = std::min(std::clamp(room, MinMarkSize, MarkSize), Rect.height() - 2);
+    return {Rect.right() - TitleInset - size + 1, Rect.top() + (Rect.height() - size) / 2, size, size};
 }
 
 void TDBGridHeader::PaintIndicator(QPainter& Painter, const QRect& Rect) const {

@@ -21,6 +21,7 @@ protected:
 private:
     void PaintTitle(QPainter& Painter, const QRect& Rect, const QString& Title, bool Pressed) const;
     void PaintIndicator(QPainter& Painter, const QRect& Rect) const;
+    QRect MarkRect(const QRect& Rect, const QString& Title) const;
 
     TDBGrid& grid_;
 };

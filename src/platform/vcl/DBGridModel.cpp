@@ -5,6 +5,7 @@ TDBGridModel::TDBGridModel(QObject* Parent) : QAbstractTableModel(Parent) {}
 void TDBGridModel::SetColumns(std::vector<TColumn> Columns) {
     beginResetModel();
     columns_ = std::move(Columns);
+    marks_.assign(columns_.size(), QString());
     endResetModel();
 }
 
@@ -19,6 +20,11 @@ void TDBGridModel::Reload(TDataSet* DataSet) {
 TField* TDBGridModel::FieldOf(int Column) const {
     if (!dataSet_) return nullptr;
     return dataSet_->FindField(columns_[static_cast<size_t>(Column)].FieldName);
+}
+
+void TDBGridModel::SetTitleMark(int Column, const QString& ToolTip) {
+    marks_[static_cast<size_t>(Column)] = ToolTip;
+    emit headerDataChanged(Qt::Horizontal, Column, Column);
 }
 
 int TDBGridModel::rowCount(const QModelIndex& Parent) const {
@@ -44,8 +50,9 @@ QVariant TDBGridModel::data(const QModelIndex& Index, int Role) const {
 }
 
 QVariant TDBGridModel::headerData(int Section, Qt::Orientation Orientation, int Role) const {
-    if (Orientation != Qt::Horizontal || Role != Qt::DisplayRole) return {};
-    if (Section < 0 || Section >= columnCount()) return {};
+    if (Orientation != Qt::Horizontal || Section < 0 || Section >= columnCount()) return {};
+    if (Role == Qt::ToolTipRole && !TitleMark(Section).isEmpty()) return TitleMark(Section);
+    if (Role != Qt::DisplayRole) return {};
     return QString::fromStdString(columns_[static_cast<size_t>(Section)].Title);
 }
 

@@ -25,6 +25,9 @@ public:
     bool ShowsEmptyRow() const { return emptyRow_; }
     // The field a column shows, or null when the dataset has none of that name.
     TField* FieldOf(int Column) const;
+    // A warning on a column's title, with the tooltip that explains it; the empty text takes it away.
+    void SetTitleMark(int Column, const QString& ToolTip);
+    const QString& TitleMark(int Column) const { return marks_[static_cast<size_t>(Column)]; }
 
     int rowCount(const QModelIndex& Parent = {}) const override;
     int columnCount(const QModelIndex& Parent = {}) const override;
@@ -39,6 +42,7 @@ private:
 
     TDataSet* dataSet_ = nullptr;
     std::vector<TColumn> columns_;
+    std::vector<QString> marks_;
     int rows_ = 1;
     bool emptyRow_ = true;
 };

@@ -1,0 +1,114 @@
+// Find, copy and export over a consolidated table of a million rows: each keystroke of the find bar must answer
+// within 50 ms, and an export of the whole table must take at most 2 s.
+#include "stock/CsvExport.h"
+#include "stock/StockCells.h"
+#include "stock/StockFind.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr int MillionRows = 1'000'000;
+
+const char* const Words[] = {"AÇÚCAR", "CRISTAL", "FEIJÃO",  "CARIOCA",  "ARROZ", "PARBOILIZADO", "ÓLEO",
+                             "SOJA",   "CAFÉ",    "TORRADO", "MOÍDO",    "LEITE", "INTEGRAL",     "MACARRÃO",
+                             "SÃO",    "JOÃO",    "FARINHA", "MANDIOCA", "SABÃO", "EM PÓ"};
+constexpr int WordCount = sizeof(Words) / sizeof(Words[0]);
+
+// A million products with descriptions of four words from a grocery's vocabulary and a serial number, so
+// that no description is found before the scan reaches it.
+struct TMillionRows {
+    TMillionRows() {
+        tables.memEstoque.Open();
+        for (int code = 1; code <= MillionRows; ++code) {
+            tables.memEstoque.Append();
+            tables.memEstoquecodprod->SetAsInteger(code);
+            tables.memEstoquedescricao->SetAsString(std::string(Words[code % WordCount]) + " " +
+                                                    Words[(code / 7) % WordCount] + " " +
+                                                    Words[(code / 49) % WordCount] + " " + std::to_string(code));
+            tables.memEstoqueund->SetAsString("UN");
+            tables.memEstoquecusto->SetAsFloat(code * 0.37);
+            tables.memEstoquepreco->SetAsFloat(code * 0.59);
+            tables.memEstoqueqt1->SetAsFloat(code % 17);
+            tables.memEstoqueqt2->SetAsFloat(code % 5);
+            tables.memEstoqueqt3->SetAsFloat(code % 3);
+            tables.memEstoqueqt4->SetAsInteger(code % 11);
+            tables.memEstoque.Post();
+        }
+        tables.memEstoque.First();
+    }
+
+    std::vector<TTableColumn> Columns() const {
+        return {{"codprod", "CÓDIGO"},
+                {"descricao", "DESCRIÇÃO"},
+                {"und", "UND"},
+                {"custo", "CUSTO"},
+                {"preco", "PREÇO"},
+                {"qt", "ESTOQUE"},
+                {"qt1", "CENTRAL"},
+                {"qt2", "CRATO"},
+                {"qt3", "JUAZEIRO"},
+                {"qt4", "SÃO PEDRO"},
+                {"vlEstPrecoVenda", "TOT.PREÇO VENDA"},
+                {"vlEstPrecoCusuto", "TOT.PREÇO CUSTO"}};
+    }
+
+    TStockTables tables;
+};
+
+TMillionRows& Rows() {
+    static TMillionRows rows;
+    return rows;
+}
+
+// Building the folded descriptions: done once when the find bar opens after a refresh.
+void BM_FindPrepare(benchmark::State& State) {
+    auto& rows = Rows();
+    for (auto _ : State) {
+        TStockFind find(rows.tables);
+        find.Prepare();
+    }
+}
+BENCHMARK(BM_FindPrepare)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One keystroke: the text matches only the last row, or nothing, so the whole table is scanned.
+void BM_FindKeystroke(benchmark::State& State, const char* Text, TFindDirection Direction) {
+    TStockFind find(Rows().tables);
+    find.Prepare();
+    for (auto _ : State)
+        benchmark::DoNotOptimize(find.Find(Text, 1, Direction, true));
+}
+BENCHMARK_CAPTURE(BM_FindKeystroke, LastDescription, "acucar cristal 999999", TFindDirection::Forward)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FindKeystroke, NoDescription, "sao joao xyz", TFindDirection::Forward)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FindKeystroke, NoDescriptionBackward, "sao joao xyz", TFindDirection::Backward)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FindKeystroke, CommonWordBackward, "feijao", TFindDirection::Backward)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FindKeystroke, LastCode, "1000000", TFindDirection::Forward)->Unit(benchmark::kMillisecond);
+
+void BM_ExportCsv(benchmark::State& State) {
+    auto& rows = Rows();
+    const TTableCells cells(rows.tables.memEstoque, rows.Columns());
+    const auto path = std::filesystem::temp_directory_path() / ("oskavet-bench-" + std::to_string(getpid()) + ".csv");
+    for (auto _ : State)
+        ExportCsv(path, cells, {",", "."}, [](int) { return true; });
+    State.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_ExportCsv)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_CopyAll(benchmark::State& State) {
+    auto& rows = Rows();
+    const TTableCells cells(rows.tables.memEstoque, rows.Columns());
+    for (auto _ : State)
+        benchmark::DoNotOptimize(CopyRows(cells, 1, MillionRows));
+}
+BENCHMARK(BM_CopyAll)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+} // namespace
