@@ -3,9 +3,11 @@
 #include "platform/sysutils/Exceptions.h"
 #include "platform/sysutils/MessageBoxFlags.h"
 #include "platform/sysutils/SysUtils.h"
+#include "platform/uni/QueryRead.h"
 #include "platform/uni/UniQuery.h"
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -51,17 +53,49 @@ int32_t WholeQuantity(double Stock) {
     return static_cast<int32_t>(Round(Stock));
 }
 
-void OpenOrRefresh(TUniQuery& Query) {
-    if (Query.Active())
-        Query.Refresh();
-    else
-        Query.Open();
+[[noreturn]] void RaiseClosing() {
+    throw EAbort("Operation aborted");
 }
 
+// Lets the window handle its events, and ends the run when it is closing.
+void KeepLive(TStockRefreshHost& Host) {
+    Host.ProcessMessages();
+    if (Host.Closing()) RaiseClosing();
+}
+
+// A query's read, started when the run starts and taken at the step that opens or refreshes the query. One not
+// taken (the run ended first) is stopped, its thread joined and its query left closed.
+class TRunRead {
+public:
+    TRunRead(TUniQuery& Query, TStockRefreshHost& Host)
+        : query_(Query), read_(Query.StartRead([&Host] { Host.WakeUp(); })) {}
+    TRunRead(const TRunRead&) = delete;
+    TRunRead& operator=(const TRunRead&) = delete;
+    ~TRunRead() {
+        if (!read_) return;
+        read_.reset();
+        query_.AbandonRead();
+    }
+
+    // Opens or refreshes the query on the read's outcome, raising as Open or Refresh would; the window stays live
+    // while the read is not there yet. Raises EAbort when the window closes meanwhile.
+    void OpenOrRefresh(TStockRefreshHost& Host) {
+        if (!Host.WaitUntil([this] { return read_->Ready(); })) RaiseClosing();
+        const auto read = std::move(read_);
+        query_.TakeRead(*read);
+    }
+
+private:
+    TUniQuery& query_;
+    std::unique_ptr<TUniQueryRead> read_;
+};
+
 // A branch that cannot be reached is reported and left out; the refresh goes on without it.
-void OpenBranch(const TBranch& Branch, TStockRefreshHost& Host) {
+void OpenBranch(const TBranch& Branch, TRunRead& Read, TStockRefreshHost& Host) {
     try {
-        OpenOrRefresh(Branch.query);
+        Read.OpenOrRefresh(Host);
+    } catch (const EAbort&) {
+        throw;
     } catch (const std::exception& failure) {
         Host.BranchUnread({Branch.name, Branch.fieldName, Reason(FailureText(failure))});
         Host.MessageBox(Branch.warning, WarningCaption, WarningFlags);
@@ -80,7 +114,7 @@ void CopyBranch(const TBranch& Branch, TStockRefreshHost& Host) {
         Branch.estoque->SetAsInteger(WholeQuantity(qtestoque->AsFloat()));
         Branch.table.Post();
         Branch.query.Next();
-        Host.ProcessMessages();
+        KeepLive(Host);
     }
 }
 
@@ -142,7 +176,7 @@ void ProductPass(TStockTables& Tables, TUniQuery& Produtos, TRunMatches& Matches
         AppendProduct(Tables, product, Matches);
         Produtos.Next();
         Host.SetGaugeProgress(Produtos.RecNo());
-        Host.ProcessMessages();
+        KeepLive(Host);
     }
 }
 
@@ -173,6 +207,7 @@ void ShowTotals(TStockTables& Tables, TStockRefreshHost& Host) {
         cost.AddPositive(Tables.memEstoquevlEstPrecoCusuto->AsFloat());
         sale.AddPositive(Tables.memEstoquevlEstPrecoVenda->AsFloat());
         Tables.memEstoque.Next();
+        KeepLive(Host);
     }
     Host.SetCostTotal(cost.Text());
     Host.SetSaleTotal(sale.Text());
@@ -180,10 +215,11 @@ void ShowTotals(TStockTables& Tables, TStockRefreshHost& Host) {
 
 // A row no product found holds a code without a central product, unless an earlier row of the same code was found
 // (a lookup stops at the first); each such code is counted once, at its first row.
-int CodesWithoutProduct(const TBranch& Branch, const std::vector<bool>& Matches) {
+int CodesWithoutProduct(const TBranch& Branch, const std::vector<bool>& Matches, TStockRefreshHost& Host) {
     int count = 0;
     for (size_t row = 0; row < Matches.size(); ++row) {
         if (Matches[row]) continue;
+        KeepLive(Host);
         const int recNo = static_cast<int>(row) + 1;
         std::string code;
         {
@@ -197,10 +233,12 @@ int CodesWithoutProduct(const TBranch& Branch, const std::vector<bool>& Matches)
 }
 
 TRefreshSummary Summary(const TStockTables& Tables,
-                        std::initializer_list<std::pair<const TBranch*, const std::vector<bool>*>> Branches) {
+                        std::initializer_list<std::pair<const TBranch*, const std::vector<bool>*>> Branches,
+                        TStockRefreshHost& Host) {
     TRefreshSummary summary{Tables.memEstoque.RecordCount(), {}};
     for (const auto& [branch, matches] : Branches)
-        summary.Branches.push_back({branch->name, branch->query.Active(), CodesWithoutProduct(*branch, *matches)});
+        summary.Branches.push_back(
+            {branch->name, branch->query.Active(), CodesWithoutProduct(*branch, *matches, Host)});
     return summary;
 }
 
@@ -232,20 +270,30 @@ void RefreshStock(TStockTables& Tables, const TStockQueries& Queries, TStockRefr
     Host.SetGaugeVisible(true);
     for (auto* table : {&Tables.memEstoque, &Tables.memJuazeiro, &Tables.memCrato, &Tables.memSaoPedro})
         table->Open();
-    for (auto* table : {&Tables.memEstoque, &Tables.memJuazeiro, &Tables.memCrato, &Tables.memSaoPedro})
+    for (auto* table : {&Tables.memEstoque, &Tables.memJuazeiro, &Tables.memCrato, &Tables.memSaoPedro}) {
         table->EmptyDataSet();
+        KeepLive(Host);
+    }
+
+    // The four stores are read at once from here on; each result is taken at the step that needs it, so that
+    // what the user sees comes in the same order as when they were read one after another.
+    TRunRead juazeiroRead(juazeiro.query, Host);
+    TRunRead cratoRead(crato.query, Host);
+    TRunRead saoPedroRead(saoPedro.query, Host);
+    TRunRead produtosRead(Queries.qryProdutos, Host);
 
     // The branches are opened in one order and copied in another. Both are the design's own orders (the boxes
     // of failed branches come Juazeiro, Crato, São Pedro), not a slip to make consistent.
-    for (const auto* branch : {&juazeiro, &crato, &saoPedro})
-        OpenBranch(*branch, Host);
+    OpenBranch(juazeiro, juazeiroRead, Host);
+    OpenBranch(crato, cratoRead, Host);
+    OpenBranch(saoPedro, saoPedroRead, Host);
     for (const auto* branch : {&juazeiro, &saoPedro, &crato})
         CopyBranch(*branch, Host);
     TRunMatches matches{std::vector<bool>(static_cast<size_t>(Tables.memJuazeiro.RecordCount())),
                         std::vector<bool>(static_cast<size_t>(Tables.memCrato.RecordCount())),
                         std::vector<bool>(static_cast<size_t>(Tables.memSaoPedro.RecordCount()))};
 
-    OpenOrRefresh(Queries.qryProdutos);
+    produtosRead.OpenOrRefresh(Host);
     Queries.qryProdutos.First();
     Host.SetGaugeMaxValue(Queries.qryProdutos.RecordCount());
     {
@@ -254,6 +302,20 @@ void RefreshStock(TStockTables& Tables, const TStockQueries& Queries, TStockRefr
         ShowTotals(Tables, Host);
     }
     Tables.memEstoque.First();
-    Host.RefreshEnded(
-        Summary(Tables, {{&juazeiro, &matches.juazeiro}, {&crato, &matches.crato}, {&saoPedro, &matches.saoPedro}}));
+    Host.RefreshEnded(Summary(
+        Tables, {{&juazeiro, &matches.juazeiro}, {&crato, &matches.crato}, {&saoPedro, &matches.saoPedro}}, Host));
+}
+
+bool TStockRefreshHost::WaitUntil(const std::function<bool()>& Ready) {
+    std::unique_lock lock(wakeMutex_);
+    wake_.wait(lock, Ready);
+    return true;
+}
+
+void TStockRefreshHost::WakeUp() {
+    {
+        // Taken and left so that a waiter between its look at Ready and its sleep cannot miss the call.
+        const std::lock_guard lock(wakeMutex_);
+    }
+    wake_.notify_all();
 }

@@ -2,6 +2,9 @@
 
 #include "stock/StockTables.h"
 
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -44,6 +47,19 @@ public:
     virtual void BranchUnread(const TUnreadBranch&) {}
     // Told once the run has shown the totals and the table; a host that keeps no summary lets it pass.
     virtual void RefreshEnded(const TRefreshSummary&) {}
+
+    // The stores are read on threads of their own while the run goes on. The run waits here for a result: true
+    // once Ready holds, false when the run must end first (the window is closing). A window keeps handling its
+    // events meanwhile; without one the calling thread just sleeps until WakeUp.
+    virtual bool WaitUntil(const std::function<bool()>& Ready);
+    // Called on a reading thread when its result is there: makes the waiting run look at Ready again.
+    virtual void WakeUp();
+    // True once the run must end at its next look (the window is closing): it ends with EAbort.
+    virtual bool Closing() const { return false; }
+
+private:
+    std::mutex wakeMutex_;
+    std::condition_variable wake_;
 };
 
 // The four store queries the refresh reads.

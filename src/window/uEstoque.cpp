@@ -113,15 +113,16 @@ void TForm1::BindHandlers() {
 void TForm1::Button1Click(QObject*) {
     // The button stays enabled, but a click that comes in while a refresh runs starts no second one.
     if (refreshing_) return;
-    {
-        const TFlagScope running(refreshing_);
-        sinceMessages_.invalidate();
-        sinceRefreshStart_.start();
-        // The marks tell what the last refresh could not read: this run tells it anew.
-        DBGrid1->ClearTitleMarks();
-        RefreshStock(*this, Queries(), *this);
-    }
-    if (closeRequested_) QTimer::singleShot(0, this, &QWidget::close);
+    // A close that came during the run is carried out once it ended, however it ended.
+    const auto closeAfterRun = qScopeGuard([this] {
+        if (closeRequested_) QTimer::singleShot(0, this, &QWidget::close);
+    });
+    const TFlagScope running(refreshing_);
+    sinceMessages_.invalidate();
+    sinceRefreshStart_.start();
+    // The marks tell what the last refresh could not read: this run tells it anew.
+    DBGrid1->ClearTitleMarks();
+    RefreshStock(*this, Queries(), *this);
 }
 
 void TForm1::showEvent(QShowEvent* Event) {
@@ -169,6 +170,26 @@ void TForm1::ProcessMessages() {
     if (sinceMessages_.isValid() && sinceMessages_.elapsed() < IntervalMs) return;
     Application->ProcessMessages();
     sinceMessages_.start();
+}
+
+// The run waits for a store's result here with the window live: each pass of the loop sleeps until an event
+// comes, the reading thread's wake-up among them.
+bool TForm1::WaitUntil(const std::function<bool()>& Ready) {
+    for (;;) {
+        if (closeRequested_) return false;
+        if (Ready()) return true;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+
+// Runs on a reading thread: an empty call queued to the window wakes the loop above, which looks again.
+void TForm1::WakeUp() {
+    QMetaObject::invokeMethod(
+        this, [] {}, Qt::QueuedConnection);
+}
+
+bool TForm1::Closing() const {
+    return closeRequested_;
 }
 
 void TForm1::BranchUnread(const TUnreadBranch& Branch) {

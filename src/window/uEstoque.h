@@ -65,7 +65,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* Event) override;
-    // A close that comes while a refresh runs waits for the refresh to finish.
+    // A close that comes while a refresh runs ends the run at its next look (a store's wait included), and the
+    // window closes once the run has ended.
     void closeEvent(QCloseEvent* Event) override;
 
 private:
@@ -89,6 +90,9 @@ private:
     void ProcessMessages() override;
     void BranchUnread(const TUnreadBranch& Branch) override;
     void RefreshEnded(const TRefreshSummary& Summary) override;
+    bool WaitUntil(const std::function<bool()>& Ready) override;
+    void WakeUp() override;
+    bool Closing() const override;
 
     TStockFind find_{*this};
     QElapsedTimer sinceMessages_;

@@ -294,7 +294,8 @@ TEST_F(RefreshTest, TheGaugeRunsFromTheSecondRowToTheProductCount) {
     Run();
     EXPECT_EQ(host.gaugeMax, 3);
     EXPECT_EQ(host.progress, (std::vector<int>{2, 3, 3}));
-    EXPECT_EQ(host.processed, 2 + 3) << "once after every branch row and every product row, never in the totals";
+    EXPECT_EQ(host.processed, 4 + 2 + 3 + 3)
+        << "once after emptying each table, and after every branch row, every product row and every totals row";
     EXPECT_EQ(tables.memEstoque.RecNo(), 1) << "the table ends on its first row";
     EXPECT_FALSE(tables.memEstoque.ControlsDisabled());
 }

@@ -111,11 +111,15 @@ TEST_F(WindowTest, AClickDuringARefreshStartsNoSecondRun) {
     stores.Load(Store::Central, products);
     int before = -1;
     int after = -1;
-    QTimer::singleShot(0, &form, [&] {
+    // The stores are read while the window goes on: the click is held back until the product pass has begun.
+    QTimer clicker;
+    QObject::connect(&clicker, &QTimer::timeout, &form, [&] {
+        if (before >= 0 || form.memEstoque.RecordCount() == 0) return;
         before = form.memEstoque.RecordCount();
         form.Button1->click();
         after = form.memEstoque.RecordCount();
     });
+    clicker.start(0);
     Refresh();
     ASSERT_GT(before, 0) << "the click came in during the product pass";
     EXPECT_LT(before, 500);

@@ -33,7 +33,7 @@ void TUniQuery::Open() {
     if (Active()) return;
     TQueryResult result;
     try {
-        Fetch(result);
+        Fetch(FetchOrder(), result, {});
     } catch (const EMyError& error) {
         throw EUniError(error.Message(), error.ErrorCode());
     }
@@ -54,25 +54,75 @@ void TUniQuery::Open(TQueryResult Result) {
 
 void TUniQuery::Refresh() {
     CheckActive();
-    const auto key = NoteKey();
-    const auto layout = result_.ColumnList();
-    // The rows held go before the new ones come: a result is never held twice.
-    result_.Clear();
+    const auto start = StartRefresh();
     try {
-        Fetch(result_);
+        Fetch(FetchOrder(), result_, {});
     } catch (...) {
         Close();
         throw;
     }
-    if (result_.ColumnList() != layout) {
+    EndRefresh(start, FindRow(result_, start.Key));
+}
+
+std::unique_ptr<TUniQueryRead> TUniQuery::StartRead(std::function<void()> Arrived) {
+    if (Active()) {
+        refreshing_ = StartRefresh();
+        SetCurrent(-1, true);
+    }
+    // The job gets copies: the query is not touched from the worker's thread.
+    auto job = [what = FetchOrder(),
+                key = refreshing_ ? refreshing_->Key : std::vector<TNotedValue>()](std::stop_token Stop) {
+        TQueryReadOutcome outcome;
+        Fetch(what, outcome.Result, std::move(Stop));
+        outcome.Row = FindRow(outcome.Result, key);
+        return outcome;
+    };
+    return std::make_unique<TUniQueryRead>(std::move(job), std::move(Arrived));
+}
+
+void TUniQuery::TakeRead(TUniQueryRead& Read) {
+    if (!refreshing_) {
+        try {
+            Open(Read.Take().Result);
+        } catch (const EMyError& error) {
+            throw EUniError(error.Message(), error.ErrorCode());
+        }
+        return;
+    }
+    const auto start = std::move(*refreshing_);
+    refreshing_.reset();
+    TQueryReadOutcome outcome;
+    try {
+        outcome = Read.Take();
+    } catch (...) {
+        Close();
+        throw;
+    }
+    result_ = std::move(outcome.Result);
+    EndRefresh(start, outcome.Row);
+}
+
+void TUniQuery::AbandonRead() {
+    refreshing_.reset();
+    Close();
+}
+
+TUniQuery::TRefreshStart TUniQuery::StartRefresh() {
+    TRefreshStart start{NoteKey(), result_.ColumnList()};
+    // The rows held go before the new ones come: a result is never held twice.
+    result_.Clear();
+    return start;
+}
+
+void TUniQuery::EndRefresh(const TRefreshStart& Start, int Row) {
+    if (result_.ColumnList() != Start.Layout) {
         // The table was altered in between: the old fields go and the new result's come.
         SetState(TDataSetState::dsInactive);
         ClearFields();
         result_.MakeFields(*this);
         SetState(TDataSetState::dsBrowse);
     }
-    const int row = FindRow(key);
-    SetCurrent(row, row < 0);
+    SetCurrent(Row, Row < 0);
     DataEvent(TDataEvent::deDataSetChange);
 }
 
@@ -85,10 +135,16 @@ void TUniQuery::Close() {
     DataEvent(TDataEvent::deDataSetChange);
 }
 
-void TUniQuery::Fetch(TQueryResult& Into) const {
-    if (!Connection) DatabaseError("Connection is not defined");
-    Connection->ExecuteQuery(JoinLines(SQL), Into);
-    if (!Into.HasResultSet()) DatabaseError("Statement does not return a result set");
+void TUniQuery::Fetch(const TFetch& What, TQueryResult& Into, std::stop_token Stop) {
+    // The query's own DatabaseError, for a fetch that may run on another thread than the query's.
+    const auto raise = [&What](const std::string& Message) { throw EDatabaseError(What.QueryName + ": " + Message); };
+    if (!What.Connection) raise("Connection is not defined");
+    What.Connection->ExecuteQuery(What.Sql, Into, std::move(Stop));
+    if (!Into.HasResultSet()) raise("Statement does not return a result set");
+}
+
+TUniQuery::TFetch TUniQuery::FetchOrder() const {
+    return {Name(), Connection, JoinLines(SQL)};
 }
 
 std::vector<TUniQuery::TNotedValue> TUniQuery::NoteKey() const {
@@ -103,24 +159,25 @@ std::vector<TUniQuery::TNotedValue> TUniQuery::NoteKey() const {
     return key;
 }
 
-int TUniQuery::FindRow(const std::vector<TNotedValue>& Key) const {
-    if (result_.RowCount() == 0) return -1;
-    const auto& present = result_.ColumnList();
+int TUniQuery::FindRow(const TQueryResult& Result, const std::vector<TNotedValue>& Key) {
+    if (Result.RowCount() == 0) return -1;
+    const auto& present = Result.ColumnList();
     std::vector<size_t> columns;
     for (const auto& value : Key) {
         const auto found = std::ranges::find(present, value.Column);
         if (found == present.end()) return 0;
         columns.push_back(static_cast<size_t>(found - present.begin()));
     }
-    for (uint32_t row = 0; row < result_.RowCount(); ++row)
-        if (RowHolds(row, columns, Key)) return static_cast<int>(row);
+    for (uint32_t row = 0; row < Result.RowCount(); ++row)
+        if (RowHolds(Result, row, columns, Key)) return static_cast<int>(row);
     return 0;
 }
 
-bool TUniQuery::RowHolds(uint32_t Row, const std::vector<size_t>& Columns, const std::vector<TNotedValue>& Key) const {
+bool TUniQuery::RowHolds(const TQueryResult& Result, uint32_t Row, const std::vector<size_t>& Columns,
+                         const std::vector<TNotedValue>& Key) {
     for (size_t i = 0; i < Columns.size(); ++i) {
         TFieldData data;
-        const bool present = result_.Get(Row, Columns[i], data);
+        const bool present = Result.Get(Row, Columns[i], data);
         const auto& noted = Key[i];
         if (present == noted.Null) return false;
         // Only the member of the column's kind is ever set; the others stay at their defaults on both sides.

@@ -1,9 +1,13 @@
 #pragma once
 
 #include "platform/db/DataSet.h"
+#include "platform/uni/QueryRead.h"
 #include "platform/uni/QueryResult.h"
 #include "platform/uni/UniConnection.h"
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +35,16 @@ public:
     void Close();
     int RecordCount() const override;
 
+    // Starts what Open or Refresh does on a thread of its own (a TUniQueryRead, which uses the query's connection
+    // until it is taken or destroyed); Arrived runs on that thread once its outcome is there. An open query drops
+    // its rows at once, so that a result is never held twice, and has no current row until the read is taken.
+    std::unique_ptr<TUniQueryRead> StartRead(std::function<void()> Arrived);
+    // Takes the outcome of a read StartRead gave, as Open does on a closed query and as Refresh on an open one,
+    // raising as they do and leaving the query closed on a failure.
+    void TakeRead(TUniQueryRead& Read);
+    // A read given up before it was taken leaves the query closed.
+    void AbandonRead();
+
 protected:
     bool GetRecordData(int Index, const TField& Field, TFieldData& Data) const override;
 
@@ -45,11 +59,29 @@ private:
         std::string Text;
     };
 
+    // What a refresh notes of the rows it drops.
+    struct TRefreshStart {
+        std::vector<TNotedValue> Key;
+        std::vector<TColumn> Layout;
+    };
+
+    // What a fetch needs of the query, copied so that it can run on another thread.
+    struct TFetch {
+        std::string QueryName;
+        TUniConnection* Connection;
+        std::string Sql;
+    };
+
+    TFetch FetchOrder() const;
     // Runs the statement on the connection into Into, which must hold no rows; raises when it gives no result set.
-    void Fetch(TQueryResult& Into) const;
+    static void Fetch(const TFetch& What, TQueryResult& Into, std::stop_token Stop);
+    TRefreshStart StartRefresh();
+    void EndRefresh(const TRefreshStart& Start, int Row);
     std::vector<TNotedValue> NoteKey() const;
-    int FindRow(const std::vector<TNotedValue>& Key) const;
-    bool RowHolds(uint32_t Row, const std::vector<size_t>& Columns, const std::vector<TNotedValue>& Key) const;
+    static int FindRow(const TQueryResult& Result, const std::vector<TNotedValue>& Key);
+    static bool RowHolds(const TQueryResult& Result, uint32_t Row, const std::vector<size_t>& Columns,
+                         const std::vector<TNotedValue>& Key);
 
     TQueryResult result_;
+    std::optional<TRefreshStart> refreshing_; // set from StartRead on an open query until the read is taken
 };

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/uni/QueryResult.h"
+
+#include <functional>
+#include <future>
+#include <stop_token>
+#include <thread>
+
+// What a read of a query's statement hands over: the whole result, and the row a refresh makes current.
+struct TQueryReadOutcome {
+    TQueryResult Result;
+    int Row = 0;
+};
+
+// One read of a statement on a worker thread of its own, owned by this object: the job connects when needed,
+// runs the statement and converts every row there. The outcome, or the failure it raised, is handed over whole
+// through a future, never through fields both threads touch. Destroying the read before it is taken asks the job
+// to stop and waits for its thread, which ends at once: its connection is closed.
+class TUniQueryRead {
+public:
+    using TJob = std::function<TQueryReadOutcome(std::stop_token)>;
+
+    // Arrived runs on the worker's thread once the outcome or the failure is there: it may only signal a waiter.
+    TUniQueryRead(TJob Job, std::function<void()> Arrived);
+    TUniQueryRead(const TUniQueryRead&) = delete;
+    TUniQueryRead& operator=(const TUniQueryRead&) = delete;
+    ~TUniQueryRead();
+
+    // True once the outcome or the failure is there: Take no longer waits.
+    bool Ready() const;
+    // Waits for the outcome and hands it over, or raises the job's failure. Once only.
+    TQueryReadOutcome Take();
+
+private:
+    std::future<TQueryReadOutcome> outcome_;
+    std::jthread worker_;
+};
