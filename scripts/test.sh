@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Prepares this machine (Debian 12), checks the formatting, builds the project in build/, runs clang-tidy's checks
 # on src and every test against the four test stores,
-# then again in a sanitized build in build-asan/, then the fuzz targets for a short while each in build-fuzz/.
+# then again in a sanitized build in build-asan/, the threaded ones with ThreadSanitizer in build-tsan/, then the
+# fuzz targets for a short while each in build-fuzz/.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=scripts/common.sh
@@ -20,4 +21,6 @@ check_package build
 # they run one after the other.
 build_project build-asan -DOSKAVET_SANITIZE=ON -DOSKAVET_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g"
 run_tests build-asan
+# The tests of the code that reads the stores on threads of their own, built with ThreadSanitizer.
+run_tsan_tests
 run_fuzzers

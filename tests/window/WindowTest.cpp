@@ -111,7 +111,8 @@ TEST_F(WindowTest, AClickDuringARefreshStartsNoSecondRun) {
     stores.Load(Store::Central, products);
     int before = -1;
     int after = -1;
-    // The stores are read while the window goes on: the click is held back until the product pass has begun.
+    // The stores are read while the window goes on: the click is held back until the product pass has begun. A
+    // timer that is always due would keep the pass handling messages for ever.
     QTimer clicker;
     QObject::connect(&clicker, &QTimer::timeout, &form, [&] {
         if (before >= 0 || form.memEstoque.RecordCount() == 0) return;
@@ -119,7 +120,7 @@ TEST_F(WindowTest, AClickDuringARefreshStartsNoSecondRun) {
         form.Button1->click();
         after = form.memEstoque.RecordCount();
     });
-    clicker.start(0);
+    clicker.start(1);
     Refresh();
     ASSERT_GT(before, 0) << "the click came in during the product pass";
     EXPECT_LT(before, 500);
