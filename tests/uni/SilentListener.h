@@ -38,6 +38,8 @@ public:
         port_ = ntohs(address.sin_port);
     }
     int Port() const { return port_; }
+    // The listening socket: readable once a connection waits in its queue.
+    int Descriptor() const { return socket_.Get(); }
 
     // Connects until the queue is full, so that the kernel drops the next connection's SYN.
     void FillQueue() {

@@ -1,0 +1,167 @@
+#include "WindowFixture.h"
+#include "uni/CuttingProxy.h"
+#include "uni/SilentListener.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+// The threads of this process, the test's own included.
+long ThreadCount() {
+    const std::filesystem::directory_iterator tasks("/proc/self/task");
+    return std::distance(begin(tasks), end(tasks));
+}
+
+std::vector<TTestProduct> Products(int Count) {
+    std::vector<TTestProduct> products;
+    for (int code = 1; code <= Count; ++code)
+        products.push_back(Product(code, "P", 1, 2, 1));
+    return products;
+}
+
+// A listener that has taken a connection it will never answer: the kernel holds it in the queue.
+bool HasConnection(const TSilentListener& Listener) {
+    pollfd watched{Listener.Descriptor(), POLLIN, 0};
+    return poll(&watched, 1, 0) == 1;
+}
+
+class RefreshWaitTest : public WindowTest {
+protected:
+    TUniConnection& Connection(Store S) {
+        switch (S) {
+        case Store::Central:
+            return form.Central;
+        case Store::Juazeiro:
+            return form.Juazeiro;
+        case Store::Crato:
+            return form.Crato;
+        case Store::SaoPedro:
+            return form.SaoPedro;
+        }
+        throw std::logic_error("no such store");
+    }
+
+    void MakeSilent(Store S, const TSilentListener& Listener, int Timeout) {
+        auto& connection = Connection(S);
+        connection.Server = "127.0.0.1";
+        connection.Port = Listener.Port();
+        connection.ConnectionTimeout = Timeout;
+    }
+
+    // Closes the window, as the user does, the first time Now holds during the run; returns the time since.
+    void CloseWhen(std::function<bool()> Now) {
+        QObject::connect(&closer_, &QTimer::timeout, &form, [this, Now = std::move(Now)] {
+            if (sinceClose_.isValid() || !form.Refreshing() || !Now()) return;
+            sinceClose_.start();
+            form.close();
+        });
+        // Not 0: a timer that is always due would keep the run handling messages for ever.
+        closer_.start(1);
+    }
+
+    qint64 SinceClose() const { return sinceClose_.isValid() ? sinceClose_.elapsed() : -1; }
+
+private:
+    QTimer closer_;
+    QElapsedTimer sinceClose_;
+};
+
+struct SilentCase {
+    const char* name;
+    Store store;
+};
+
+const SilentCase SilentCases[] = {
+    {"Central", Store::Central},
+    {"Juazeiro", Store::Juazeiro},
+    {"Crato", Store::Crato},
+    {"SaoPedro", Store::SaoPedro},
+};
+
+class SilentStoreTest : public RefreshWaitTest, public testing::WithParamInterface<SilentCase> {};
+
+TEST_P(SilentStoreTest, ClosingTheWindowWhileTheRunWaitsEndsTheRunAtOnceWithNoBox) {
+    stores.Load(Store::Central, Products(10));
+    TSilentListener silent(8);
+    // A time-out far beyond the second the close may take.
+    MakeSilent(GetParam().store, silent, 30);
+    const long threadsBefore = ThreadCount();
+    CloseWhen([&silent] { return HasConnection(silent); });
+    Refresh();
+    EXPECT_GE(SinceClose(), 0) << "the run ended before it could be closed";
+    EXPECT_LT(SinceClose(), 1000) << "the run ends within a second of the close";
+    EXPECT_FALSE(form.Refreshing());
+    EXPECT_TRUE(answerer.Boxes().empty()) << "no box comes while the program closes";
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !form.isVisible(); }, 1000));
+    EXPECT_EQ(ThreadCount(), threadsBefore) << "every reading thread has ended";
+    EXPECT_FALSE(form.memEstoque.ControlsDisabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, SilentStoreTest, testing::ValuesIn(SilentCases),
+                         [](const auto& Info) { return std::string(Info.param.name); });
+
+TEST_F(RefreshWaitTest, ThreeSilentBranchesGiveTheirThreeBoxesInOrderAfterOneTimeOut) {
+    stores.Load(Store::Central, Products(3));
+    TSilentListener silent(8);
+    constexpr int Timeout = 2;
+    for (auto store : {Store::Juazeiro, Store::Crato, Store::SaoPedro})
+        MakeSilent(store, silent, Timeout);
+    QElapsedTimer run;
+    run.start();
+    Refresh();
+    // One after another, the three time-outs would take three times as long.
+    EXPECT_LT(run.elapsed(), 2 * Timeout * 1000);
+    ASSERT_EQ(answerer.Boxes().size(), 3u);
+    EXPECT_EQ(answerer.Boxes()[0].Text, "Não posso conectar em Juazeiro");
+    EXPECT_EQ(answerer.Boxes()[1].Text, "Não posso conectar em Crato");
+    EXPECT_EQ(answerer.Boxes()[2].Text, "Não posso conectar em Juazeiro - São Pedro");
+    for (const auto& box : answerer.Boxes())
+        EXPECT_EQ(box.Caption, "Atenção");
+    EXPECT_EQ(form.DBGrid1->model()->rowCount(), 3);
+    EXPECT_EQ(form.Label4->Caption(), "6,00");
+}
+
+TEST_F(RefreshWaitTest, ClosingTheWindowInTheProductPassEndsTheRun) {
+    constexpr int Count = 5000;
+    stores.Load(Store::Central, Products(Count));
+    const long threadsBefore = ThreadCount();
+    CloseWhen([this] { return form.memEstoque.RecordCount() > 0; });
+    Refresh();
+    EXPECT_GE(SinceClose(), 0) << "the run ended before it could be closed";
+    EXPECT_LT(form.memEstoque.RecordCount(), Count) << "the pass stopped at the close";
+    EXPECT_FALSE(form.memEstoque.ControlsDisabled());
+    EXPECT_TRUE(answerer.Boxes().empty());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !form.isVisible(); }, 1000));
+    EXPECT_EQ(ThreadCount(), threadsBefore);
+}
+
+TEST_F(RefreshWaitTest, ABranchStoreStoppedWhileItsThreadReadsIsReportedAndTheRunGoesOn) {
+    std::vector<TTestProduct> stock;
+    for (int code = 1; code <= 5000; ++code)
+        stock.push_back(Stock(code, 7));
+    stores.Load(Store::Central, Products(2));
+    stores.Load(Store::Juazeiro, {Stock(1, 4)});
+    stores.Load(Store::Crato, stock);
+    const auto& crato = stores.Setting(Store::Crato);
+    TCuttingProxy proxy(crato.Server, crato.Port == 0 ? 3306 : crato.Port);
+    form.Crato.Server = "127.0.0.1";
+    form.Crato.Port = proxy.Port();
+    // Past the login and into the rows of the result.
+    proxy.CutAfter(20000);
+    Refresh();
+    EXPECT_TRUE(proxy.Cut());
+    ASSERT_EQ(answerer.Boxes().size(), 1u);
+    EXPECT_EQ(answerer.Boxes()[0].Text, "Não posso conectar em Crato");
+    EXPECT_EQ(form.DBGrid1->model()->rowCount(), 2);
+    EXPECT_EQ(Cell(0, 7), "") << "Crato's column stays empty";
+    EXPECT_EQ(Cell(0, 8), "04") << "Juazeiro's column is filled";
+    EXPECT_FALSE(form.Refreshing());
+}
+
+} // namespace
