@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <system_error>
 
@@ -421,6 +423,53 @@ TEST_F(BadCodeTest, ABranchCodeThatIsNoNumberEndsTheRunNamingTheField) {
         EXPECT_STREQ(e.what(), "'L1' is not a valid integer value for field 'codprod'");
     }
     EXPECT_EQ(tables.memCrato.RecordCount(), 1) << "rows posted so far stay";
+}
+
+} // namespace
+
+namespace {
+
+// The threads of this process, the test's own included.
+long ThreadCount() {
+    const std::filesystem::directory_iterator tasks("/proc/self/task");
+    return std::distance(begin(tasks), end(tasks));
+}
+
+// The process's resident memory, in kB.
+long ResidentKb() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmRSS:")) return std::stol(line.substr(6));
+    return -1;
+}
+
+TEST_F(RefreshTest, TenRunsLeaveNoThreadBehindAndKeepMemorySteady) {
+    constexpr int Count = 20000;
+    std::vector<TTestProduct> products;
+    std::vector<TTestProduct> stock;
+    for (int code = 1; code <= Count; ++code) {
+        products.push_back(Product(code, "Produto de teste com uma descrição longa", 1));
+        stock.push_back(Stock(code, 2));
+    }
+    stores.Load(Store::Central, products);
+    for (auto store : {Store::Juazeiro, Store::Crato, Store::SaoPedro})
+        stores.Load(store, stock);
+    const long threads = ThreadCount();
+    // A host of its own for each run: the recording host keeps every gauge position it is given.
+    const auto run = [this] {
+        RecordingHost quiet;
+        RefreshStock(tables, shop.Queries(), quiet);
+    };
+    long settled = 0;
+    for (int again = 1; again <= 10; ++again) {
+        run();
+        EXPECT_EQ(ThreadCount(), threads) << "after run " << again;
+        // The first runs leave the allocator's per-thread pools grown; from the fifth on the size holds.
+        if (again == 5) settled = ResidentKb();
+    }
+    EXPECT_EQ(tables.memEstoque.RecordCount(), Count);
+    // A run's rows take several megabytes here: five runs that kept any of them would show.
+    EXPECT_LT(ResidentKb(), settled + 2048) << "after the fifth run " << settled << " kB";
 }
 
 } // namespace
