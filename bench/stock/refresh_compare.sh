@@ -45,5 +45,5 @@ done | awk '
     printf "time (ms)       %12.1f %12.1f %8.2f\n", p, r, r / p
     p = median(plainKb); r = median(refreshKb)
     printf "peak memory (kB)%12.0f %12.0f %8.2f\n", p, r, r / p
-    if (gapMs != "") printf "longest gap in the window's event handling (ms): %.1f\n", median(gapMs)
+    if (gapMs != "") printf "longest gap in the window event handling (ms): %.1f\n", median(gapMs)
   }'
