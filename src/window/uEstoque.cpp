@@ -182,10 +182,9 @@ bool TForm1::WaitUntil(const std::function<bool()>& Ready) {
     }
 }
 
-// Runs on a reading thread: an empty call queued to the window wakes the loop above, which looks again.
+// Runs on a reading thread: wakes the loop above, which looks again.
 void TForm1::WakeUp() {
-    QMetaObject::invokeMethod(
-        this, [] {}, Qt::QueuedConnection);
+    wake_.Wake();
 }
 
 bool TForm1::Closing() const {

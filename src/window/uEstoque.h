@@ -12,6 +12,7 @@
 #include "stock/StockTables.h"
 #include "stores/Stores.h"
 #include "window/FindBar.h"
+#include "window/WakeSignal.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -95,6 +96,7 @@ private:
     bool Closing() const override;
 
     TStockFind find_{*this};
+    TWakeSignal wake_;
     QElapsedTimer sinceMessages_;
     QElapsedTimer sinceRefreshStart_;
     bool refreshing_ = false;

@@ -454,14 +454,16 @@ TEST_F(RefreshTest, TenRunsLeaveNoThreadBehindAndKeepMemorySteady) {
     stores.Load(Store::Central, products);
     for (auto store : {Store::Juazeiro, Store::Crato, Store::SaoPedro})
         stores.Load(store, stock);
-    const long threads = ThreadCount();
     // A host of its own for each run: the recording host keeps every gauge position it is given.
     const auto run = [this] {
         RecordingHost quiet;
         RefreshStock(tables, shop.Queries(), quiet);
     };
+    // Counted after a first run: a sanitizer starts a thread of its own beside the first one the process makes.
+    run();
+    const long threads = ThreadCount();
     long settled = 0;
-    for (int again = 1; again <= 10; ++again) {
+    for (int again = 2; again <= 10; ++again) {
         run();
         EXPECT_EQ(ThreadCount(), threads) << "after run " << again;
         // The first runs leave the allocator's per-thread pools grown; from the fifth on the size holds.
