@@ -44,6 +44,7 @@ short TStopSignal::Wait(int Socket, short Events, int TimeoutMs) const {
         if (ready < 0 && errno == EINTR) continue;
         if (ready < 0) throw std::system_error(errno, std::generic_category(), "poll");
         if (Requested()) RaiseStopped();
-        return ready == 0 ? 0 : watched[0].revents;
+        if (ready == 0) return 0;
+        return watched[0].revents;
     }
 }
