@@ -128,7 +128,8 @@ TEST_F(RefreshWaitTest, ThreeSilentBranchesGiveTheirThreeBoxesInOrderAfterOneTim
 }
 
 TEST_F(RefreshWaitTest, ClosingTheWindowInTheProductPassEndsTheRun) {
-    constexpr int Count = 5000;
+    // Long enough for the pass to look at the messages many times.
+    constexpr int Count = 20000;
     stores.Load(Store::Central, Products(Count));
     const long threadsBefore = ThreadCount();
     CloseWhen([this] { return form.memEstoque.RecordCount() > 0; });

@@ -111,18 +111,18 @@ TEST_F(WindowTest, AClickDuringARefreshStartsNoSecondRun) {
     stores.Load(Store::Central, products);
     int before = -1;
     int after = -1;
-    // The stores are read while the window goes on: the click is held back until the product pass has begun. A
-    // timer that is always due would keep the pass handling messages for ever.
+    // The stores are read while the window goes on, so the click comes in while the run waits for them or in one
+    // of its passes. A timer that is always due would keep a pass handling messages for ever.
     QTimer clicker;
     QObject::connect(&clicker, &QTimer::timeout, &form, [&] {
-        if (before >= 0 || form.memEstoque.RecordCount() == 0) return;
+        if (before >= 0 || !form.Refreshing()) return;
         before = form.memEstoque.RecordCount();
         form.Button1->click();
         after = form.memEstoque.RecordCount();
     });
     clicker.start(1);
     Refresh();
-    ASSERT_GT(before, 0) << "the click came in during the product pass";
+    ASSERT_GE(before, 0) << "the click came in during the run";
     EXPECT_LT(before, 500);
     EXPECT_EQ(after, before) << "a second run would have rebuilt the whole table inside the first";
     EXPECT_EQ(form.memEstoque.RecordCount(), 500);
