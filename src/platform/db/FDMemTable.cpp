@@ -84,12 +84,24 @@ void TFDMemTable::Delete() {
     DataEvent(TDataEvent::deDataSetChange);
 }
 
-bool TFDMemTable::Locate(const std::string& KeyFields, const std::string& KeyValue) {
-    CheckActive();
-    CheckBrowseMode();
+const TField* TFDMemTable::LocateField(const std::string& KeyFields) const {
     const TField* field = FieldByName(KeyFields);
     if (field->Calculated() || field->DataType() != TFieldType::ftInteger)
         DatabaseError("Locate needs a whole-number key field, not '" + field->FieldName() + "'");
+    return field;
+}
+
+void TFDMemTable::PrepareLocate(const std::string& KeyFields) {
+    CheckActive();
+    CheckBrowseMode();
+    const TField* field = LocateField(KeyFields);
+    if (indexed_ != field) BuildIndex(*field);
+}
+
+bool TFDMemTable::Locate(const std::string& KeyFields, const std::string& KeyValue) {
+    CheckActive();
+    CheckBrowseMode();
+    const TField* field = LocateField(KeyFields);
     const auto key = TryStrToInt(KeyValue);
     if (!key) throw EDatabaseError("Invalid value for field '" + field->FieldName() + "'");
     if (indexed_ != field) BuildIndex(*field);

@@ -21,6 +21,9 @@ public:
     // Exact search on one whole-number key field, from the first row in table order. A miss leaves
     // the current row where it was.
     bool Locate(const std::string& KeyFields, const std::string& KeyValue);
+    // Builds Locate's index on the key field now; from here on every row posted joins it as it comes. Started on
+    // an empty table that is about to fill, it spares the first Locate building it over every row at once.
+    void PrepareLocate(const std::string& KeyFields);
 
     int RecordCount() const override;
     size_t MemoryUsed() const;
@@ -36,6 +39,7 @@ private:
     uint32_t RowAt(int Index) const;
     int IndexOf(uint32_t Row) const;
     std::optional<int32_t> KeyOf(uint32_t Row) const;
+    const TField* LocateField(const std::string& KeyFields) const;
     void BuildIndex(const TField& KeyField);
     void DropPending();
 
