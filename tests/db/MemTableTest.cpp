@@ -103,6 +103,24 @@ TEST_F(MemTableTest, LocateFollowsRowsPostedAfterTheFirstSearch) {
     EXPECT_EQ(estoque->AsInteger(), 22);
 }
 
+TEST_F(MemTableTest, LocatePreparedOnTheEmptyTableFindsTheRowsPostedSinceAsBefore) {
+    table.PrepareLocate("codprod");
+    EXPECT_TRUE(table.Eof()) << "preparing moves nowhere";
+    Add(123, 1);
+    Add(7, 2);
+    Add(123, 3);
+    table.EmptyDataSet();
+    table.PrepareLocate("codprod");
+    Add(7, 4);
+    Add(123, 5);
+    Add(123, 6);
+    ASSERT_TRUE(table.Locate("codprod", "123"));
+    EXPECT_EQ(estoque->AsInteger(), 5) << "the first row posted with the code, after the emptying";
+    ASSERT_TRUE(table.Locate("codprod", "7"));
+    EXPECT_EQ(table.RecNo(), 1);
+    EXPECT_FALSE(table.Locate("codprod", "999"));
+}
+
 TEST_F(MemTableTest, LocateAfterDeleteFindsTheNextRowWithTheCode) {
     Add(5, 1);
     Add(6, 2);
