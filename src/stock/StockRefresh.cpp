@@ -105,7 +105,7 @@ void OpenBranch(const TBranch& Branch, TRunRead& Read, TStockRefreshHost& Host) 
 void CopyBranch(const TBranch& Branch, TStockRefreshHost& Host) {
     // The product pass looks every product up by code: the index grows with the copy, which lets the window
     // handle its events, rather than being built over a million rows at the first lookup, which does not.
-    Branch.table.PrepareLocate("codprod");
+    Branch.table.PrepareLocate("codprod", Branch.query.RecordCount());
     if (!Branch.query.Active()) return;
     Branch.query.First();
     if (Branch.query.Eof()) return;

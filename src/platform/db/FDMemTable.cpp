@@ -91,11 +91,12 @@ const TField* TFDMemTable::LocateField(const std::string& KeyFields) const {
     return field;
 }
 
-void TFDMemTable::PrepareLocate(const std::string& KeyFields) {
+void TFDMemTable::PrepareLocate(const std::string& KeyFields, int Rows) {
     CheckActive();
     CheckBrowseMode();
     const TField* field = LocateField(KeyFields);
     if (indexed_ != field) BuildIndex(*field);
+    index_.Reserve(static_cast<size_t>(std::max(Rows, 0)));
 }
 
 bool TFDMemTable::Locate(const std::string& KeyFields, const std::string& KeyValue) {

@@ -21,9 +21,10 @@ public:
     // Exact search on one whole-number key field, from the first row in table order. A miss leaves
     // the current row where it was.
     bool Locate(const std::string& KeyFields, const std::string& KeyValue);
-    // Builds Locate's index on the key field now; from here on every row posted joins it as it comes. Started on
-    // an empty table that is about to fill, it spares the first Locate building it over every row at once.
-    void PrepareLocate(const std::string& KeyFields);
+    // Builds Locate's index on the key field now, with room for Rows rows; from here on every row posted joins it as
+    // it comes. Started on an empty table that is about to fill, it spares the first Locate building it over every
+    // row at once, and the room spares it growing on the way.
+    void PrepareLocate(const std::string& KeyFields, int Rows = 0);
 
     int RecordCount() const override;
     size_t MemoryUsed() const;
