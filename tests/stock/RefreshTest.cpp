@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
+#include <malloc.h>
 #include <optional>
 #include <system_error>
 
@@ -435,12 +435,10 @@ long ThreadCount() {
     return std::distance(begin(tasks), end(tasks));
 }
 
-// The process's resident memory, in kB.
-long ResidentKb() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with("VmRSS:")) return std::stol(line.substr(6));
-    return -1;
+// The bytes the process's allocations hold, over every allocator pool: unlike its resident size, not moved by
+// the pools that each new thread's first allocations make.
+size_t AllocatedBytes() {
+    return mallinfo2().uordblks;
 }
 
 TEST_F(RefreshTest, TenRunsLeaveNoThreadBehindAndKeepMemorySteady) {
@@ -462,16 +460,14 @@ TEST_F(RefreshTest, TenRunsLeaveNoThreadBehindAndKeepMemorySteady) {
     // Counted after a first run: a sanitizer starts a thread of its own beside the first one the process makes.
     run();
     const long threads = ThreadCount();
-    long settled = 0;
+    const size_t settled = AllocatedBytes();
     for (int again = 2; again <= 10; ++again) {
         run();
         EXPECT_EQ(ThreadCount(), threads) << "after run " << again;
-        // The first runs leave the allocator's per-thread pools grown; from the fifth on the size holds.
-        if (again == 5) settled = ResidentKb();
     }
     EXPECT_EQ(tables.memEstoque.RecordCount(), Count);
-    // A run's rows take several megabytes here: five runs that kept any of them would show.
-    EXPECT_LT(ResidentKb(), settled + 2048) << "after the fifth run " << settled << " kB";
+    // A run's rows take several megabytes here: nine runs that kept any part of them would show.
+    EXPECT_LT(AllocatedBytes(), settled + 512 * 1024) << "after the first run " << settled << " bytes";
 }
 
 } // namespace
