@@ -60,9 +60,11 @@ build_project() {
 }
 
 # Runs every test of a build. The tests mostly wait on the servers, so more of them run at once than there are
-# cores. In a sanitized build any report, a leak included, fails the test that makes it.
+# cores. In a sanitized build any report, a leak included, fails the test that makes it; tests/lsan.supp names the
+# leaks of the system's libraries.
 run_tests() {
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    LSAN_OPTIONS="suppressions=$(project_dir)/tests/lsan.supp" \
     xvfb-run -a ctest --test-dir "$(project_dir)/$1" --output-on-failure -j4
 }
 
