@@ -176,7 +176,7 @@ void TForm1::ProcessMessages() {
 // comes, the reading thread's wake-up among them.
 bool TForm1::WaitUntil(const std::function<bool()>& Ready) {
     for (;;) {
-        if (closeRequested_) return false;
+        if (Closing()) return false;
         if (Ready()) return true;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
@@ -187,8 +187,10 @@ void TForm1::WakeUp() {
     wake_.Wake();
 }
 
+// The application object takes a close of the main form as the end of the program and never passes it on to the
+// form: the run ends for that too, or the program would wait for the run's stores before it ends.
 bool TForm1::Closing() const {
-    return closeRequested_;
+    return closeRequested_ || (Application && Application->Terminated());
 }
 
 void TForm1::BranchUnread(const TUnreadBranch& Branch) {

@@ -1,6 +1,7 @@
 #include "WindowFixture.h"
 #include "common/EnvironmentScope.h"
 #include "common/TempDir.h"
+#include "uni/SilentListener.h"
 
 #include <QMessageBox>
 #include <QTest>
@@ -9,18 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 
 namespace {
-
-// Products 1..Count, one unit of each at the central store at 2,00 and a cost of 1,00.
-std::vector<TTestProduct> Products(int Count) {
-    std::vector<TTestProduct> products;
-    for (int code = 1; code <= Count; ++code)
-        products.push_back(Product(code, "P", 1, 2, 1));
-    return products;
-}
 
 TEST_F(WindowTest, IsLaidOutAsDesigned) {
     form.resize(770, 420);
@@ -222,29 +216,33 @@ private:
 };
 
 // The program's own life, as its start-up runs it: the application object creates the window from the settings
-// file and runs the message loop, and the user closes the window in the middle of a refresh.
-TEST(WindowProgramTest, ClosingDuringARefreshEndsTheProgramOnceTheRefreshIsDone) {
+// file and runs the message loop; the user closes the window while the run waits for a central store that took
+// the connection and never answers.
+TEST(WindowProgramTest, ClosingWhileTheRunWaitsForAStoreEndsTheProgramAtOnce) {
     const TSettingsScope settings{Brazilian};
     const TestStores stores;
     for (auto store : TestStores::All)
         stores.Load(store, {});
-    stores.Load(Store::Central, Products(300));
     const TConfigHome home(stores.SettingsFile());
+    TSilentListener silent(8);
+    BoxAnswerer answerer;
     Application->CreateForm(Form1);
-    bool visibleAfterClose = false;
+    Form1->Central.Server = "127.0.0.1";
+    Form1->Central.Port = silent.Port();
+    std::chrono::steady_clock::time_point closed;
     QTimer::singleShot(0, [&] {
-        // Taken by the refresh's first look at the message queue.
-        QTimer::singleShot(0, [&] {
+        // Taken while the run waits for the central store.
+        QTimer::singleShot(200, [&] {
+            closed = std::chrono::steady_clock::now();
             Form1->windowHandle()->close();
-            visibleAfterClose = Form1->isVisible();
         });
         QTest::mouseClick(Form1->Button1, Qt::LeftButton);
     });
     EXPECT_EQ(Application->Run(), 0);
-    EXPECT_TRUE(visibleAfterClose) << "the window stays while the refresh runs";
+    EXPECT_LT(std::chrono::steady_clock::now() - closed, std::chrono::seconds(1));
     EXPECT_TRUE(Application->Terminated());
-    EXPECT_EQ(Form1->Gauge1->Progress(), 300);
-    EXPECT_EQ(Form1->Label4->Caption(), "600,00");
+    EXPECT_FALSE(Form1->Refreshing());
+    EXPECT_TRUE(answerer.Boxes().empty());
 }
 
 } // namespace
