@@ -1,5 +1,7 @@
 #include "CuttingProxy.h"
 
+#include "platform/sysutils/FileDescriptor.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -24,20 +26,6 @@ sockaddr_in Address(const std::string& Host, int Port) {
         throw std::invalid_argument("not an address: " + Host);
     return address;
 }
-
-class TSocket {
-public:
-    explicit TSocket(int Descriptor) : descriptor_(Descriptor) {}
-    TSocket(const TSocket&) = delete;
-    TSocket& operator=(const TSocket&) = delete;
-    ~TSocket() {
-        if (descriptor_ >= 0) close(descriptor_);
-    }
-    int Get() const { return descriptor_; }
-
-private:
-    int descriptor_;
-};
 
 // Waits until Descriptor is readable; false when the stop was requested or the deadline passed first.
 bool WaitReadable(int Descriptor, std::stop_token& Stop, steady_clock::time_point Deadline) {
@@ -75,11 +63,11 @@ void TCuttingProxy::Serve(std::stop_token Stop) {
     if (!WaitReadable(listener_, Stop, deadline)) return;
     bool reset = false;
     {
-        TSocket client(accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC));
+        TFileDescriptor client(accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC));
         // One client only: a new connection after the cut is refused at once instead of waiting for a handshake.
         close(listener_);
         listener_ = -1;
-        TSocket store(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        TFileDescriptor store(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
         const sockaddr_in address = Address(storeAddress_, storePort_);
         if (client.Get() < 0 || store.Get() < 0 ||
             connect(store.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/sysutils/FileDescriptor.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -9,18 +11,6 @@
 #include <memory>
 #include <stdexcept>
 #include <vector>
-
-class TDescriptor {
-public:
-    explicit TDescriptor(int Descriptor) : descriptor_(Descriptor) {}
-    TDescriptor(const TDescriptor&) = delete;
-    TDescriptor& operator=(const TDescriptor&) = delete;
-    ~TDescriptor() { close(descriptor_); }
-    int Get() const { return descriptor_; }
-
-private:
-    int descriptor_;
-};
 
 // A TCP listener on 127.0.0.1 that never accepts: the kernel completes the connections it has room for, and
 // nothing is ever sent on them.
@@ -44,7 +34,8 @@ public:
     // Connects until the queue is full, so that the kernel drops the next connection's SYN.
     void FillQueue() {
         for (;;) {
-            auto client = std::make_unique<TDescriptor>(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+            auto client =
+                std::make_unique<TFileDescriptor>(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
             sockaddr_in address{};
             address.sin_family = AF_INET;
             address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -59,7 +50,7 @@ public:
     }
 
 private:
-    TDescriptor socket_;
+    TFileDescriptor socket_;
     int port_ = 0;
-    std::vector<std::unique_ptr<TDescriptor>> clients_;
+    std::vector<std::unique_ptr<TFileDescriptor>> clients_;
 };

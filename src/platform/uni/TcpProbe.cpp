@@ -1,6 +1,7 @@
 #include "platform/uni/TcpProbe.h"
 
 #include "platform/sysutils/Exceptions.h"
+#include "platform/sysutils/FileDescriptor.h"
 #include "platform/uni/ConnectionMessages.h"
 #include "platform/uni/UniErrors.h"
 
@@ -80,20 +81,6 @@ int AwaitConnect(int Socket, const TDeadline& Deadline, const TStopSignal& Stop)
     return error;
 }
 
-class TSocket {
-public:
-    explicit TSocket(int Descriptor) : descriptor_(Descriptor) {}
-    TSocket(const TSocket&) = delete;
-    TSocket& operator=(const TSocket&) = delete;
-    ~TSocket() {
-        if (descriptor_ >= 0) close(descriptor_);
-    }
-    int Descriptor() const { return descriptor_; }
-
-private:
-    int descriptor_;
-};
-
 } // namespace
 
 std::string ResolveIPv4(const std::string& Host, const TDeadline& Deadline, const TStopSignal& Stop,
@@ -122,10 +109,9 @@ void ProbeTcp(const std::string& Host, const std::string& Address, int Port, con
     peer.sin_family = AF_INET;
     peer.sin_port = htons(static_cast<uint16_t>(Port));
     inet_pton(AF_INET, Address.c_str(), &peer.sin_addr);
-    const TSocket socket(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    if (socket.Descriptor() < 0) RaiseConnectFailure(Host, errno);
-    if (connect(socket.Descriptor(), reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == 0) return;
+    const TFileDescriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (socket.Get() < 0) RaiseConnectFailure(Host, errno);
+    if (connect(socket.Get(), reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == 0) return;
     if (errno != EINPROGRESS) RaiseConnectFailure(Host, errno);
-    if (const int error = AwaitConnect(socket.Descriptor(), Deadline, Stop); error != 0)
-        RaiseConnectFailure(Host, error);
+    if (const int error = AwaitConnect(socket.Get(), Deadline, Stop); error != 0) RaiseConnectFailure(Host, error);
 }
