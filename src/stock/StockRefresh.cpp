@@ -1,5 +1,6 @@
 #include "stock/StockRefresh.h"
 
+#include "platform/db/FieldTextCopy.h"
 #include "platform/sysutils/Exceptions.h"
 #include "platform/sysutils/MessageBoxFlags.h"
 #include "platform/sysutils/SysUtils.h"
@@ -109,11 +110,11 @@ void CopyBranch(const TBranch& Branch, TStockRefreshHost& Host) {
     if (!Branch.query.Active()) return;
     Branch.query.First();
     if (Branch.query.Eof()) return;
-    TField* codprod = Branch.query.FieldByName("codprod");
+    const TFieldTextCopy codprod(*Branch.query.FieldByName("codprod"), *Branch.codprod);
     TField* qtestoque = Branch.query.FieldByName("qtestoque");
     while (!Branch.query.Eof()) {
         Branch.table.Append();
-        Branch.codprod->SetAsString(codprod->AsString());
+        codprod();
         Branch.estoque->SetAsInteger(WholeQuantity(qtestoque->AsFloat()));
         Branch.table.Post();
         Branch.query.Next();
@@ -133,39 +134,49 @@ private:
     TDataSet& dataSet_;
 };
 
-// The product's fields of the central store, looked up once per pass.
-struct TProductFields {
-    explicit TProductFields(TUniQuery& Query)
-        : codprod(Query.FieldByName("codprod")), descricao(Query.FieldByName("descricao")),
-          und(Query.FieldByName("und")), pcusto(Query.FieldByName("pcusto")), punit(Query.FieldByName("punit")),
-          qtestoque(Query.FieldByName("qtestoque")) {}
+// The product's fields of the central store, and the copies of its values and of the branches' stocks into the
+// consolidated table, set up once per pass.
+struct TProductCopies {
+    TProductCopies(TUniQuery& Query, TStockTables& Tables)
+        : codprod(Query.FieldByName("codprod")), code(*codprod, *Tables.memEstoquecodprod),
+          descricao(*Query.FieldByName("descricao"), *Tables.memEstoquedescricao),
+          und(*Query.FieldByName("und"), *Tables.memEstoqueund),
+          custo(*Query.FieldByName("pcusto"), *Tables.memEstoquecusto),
+          preco(*Query.FieldByName("punit"), *Tables.memEstoquepreco), qtestoque(Query.FieldByName("qtestoque")),
+          qt2(*Tables.memCratoestoque, *Tables.memEstoqueqt2), qt3(*Tables.memJuazeiroestoque, *Tables.memEstoqueqt3),
+          qt4(*Tables.memSaoPedroestoque, *Tables.memEstoqueqt4) {}
+    // In the order the fields are looked up, so that a store lacking several names the same one as ever.
     TField* codprod;
-    TField* descricao;
-    TField* und;
-    TField* pcusto;
-    TField* punit;
+    TFieldTextCopy code;
+    TFieldTextCopy descricao;
+    TFieldTextCopy und;
+    TFieldTextCopy custo;
+    TFieldTextCopy preco;
     TField* qtestoque;
+    TFieldTextCopy qt2;
+    TFieldTextCopy qt3;
+    TFieldTextCopy qt4;
 };
 
 void Found(std::vector<bool>& Matches, const TFDMemTable& Table) {
     Matches[static_cast<size_t>(Table.RecNo() - 1)] = true;
 }
 
-void AppendProduct(TStockTables& Tables, const TProductFields& Product, TRunMatches& Matches) {
+void AppendProduct(TStockTables& Tables, const TProductCopies& Product, TRunMatches& Matches) {
     Tables.memEstoque.Append();
     const std::string code = Product.codprod->AsString();
-    Tables.memEstoquecodprod->SetAsString(code);
-    Tables.memEstoquedescricao->SetAsString(Product.descricao->AsString());
-    Tables.memEstoqueund->SetAsString(Product.und->AsString());
-    Tables.memEstoquecusto->SetAsString(Product.pcusto->AsString());
-    Tables.memEstoquepreco->SetAsString(Product.punit->AsString());
+    Product.code();
+    Product.descricao();
+    Product.und();
+    Product.custo();
+    Product.preco();
     Tables.memEstoqueqt1->SetAsInteger(WholeQuantity(Product.qtestoque->AsFloat()));
     const bool inJuazeiro = Tables.memJuazeiro.Locate("codprod", code);
     const bool inCrato = Tables.memCrato.Locate("codprod", code);
     const bool inSaoPedro = Tables.memSaoPedro.Locate("codprod", code);
-    if (inCrato) Tables.memEstoqueqt2->SetAsString(Tables.memCratoestoque->AsString());
-    if (inJuazeiro) Tables.memEstoqueqt3->SetAsString(Tables.memJuazeiroestoque->AsString());
-    if (inSaoPedro) Tables.memEstoqueqt4->SetAsString(Tables.memSaoPedroestoque->AsString());
+    if (inCrato) Product.qt2();
+    if (inJuazeiro) Product.qt3();
+    if (inSaoPedro) Product.qt4();
     if (inJuazeiro) Found(Matches.juazeiro, Tables.memJuazeiro);
     if (inCrato) Found(Matches.crato, Tables.memCrato);
     if (inSaoPedro) Found(Matches.saoPedro, Tables.memSaoPedro);
@@ -174,7 +185,7 @@ void AppendProduct(TStockTables& Tables, const TProductFields& Product, TRunMatc
 
 void ProductPass(TStockTables& Tables, TUniQuery& Produtos, TRunMatches& Matches, TStockRefreshHost& Host) {
     if (Produtos.Eof()) return;
-    const TProductFields product(Produtos);
+    const TProductCopies product(Produtos, Tables);
     while (!Produtos.Eof()) {
         AppendProduct(Tables, product, Matches);
         Produtos.Next();

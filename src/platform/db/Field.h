@@ -77,6 +77,7 @@ protected:
 
 private:
     friend class TDataSet;
+    friend class TFieldTextCopy;
     TDataSet& dataSet_;
     int index_ = -1;
     std::string fieldName_;

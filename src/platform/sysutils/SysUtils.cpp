@@ -18,8 +18,6 @@ __extension__ typedef unsigned __int128 uint128;
 
 // The displayed digits start from the value written with this many significant digits.
 constexpr int DisplayPrecision = 18;
-// The general format's digits.
-constexpr int GeneralPrecision = 15;
 
 struct DisplayFormat {
     int Decimals;

@@ -16,7 +16,9 @@ struct TFormatSettings {
 
 // The display formats in use: "##,##0.00" and "00".
 std::string FormatFloat(const std::string& Format, long double Value, const TFormatSettings& Settings);
-// The general format: at most 15 significant digits, no thousands separator, no trailing zeros.
+// The general format's significant digits.
+constexpr int GeneralPrecision = 15;
+// The general format: at most GeneralPrecision significant digits, no thousands separator, no trailing zeros.
 std::string FloatToStr(long double Value, const TFormatSettings& Settings);
 // Strict parsing; raise EConvertError with "'%s' is not a valid floating point value" / "... integer value".
 long double StrToFloat(const std::string& S, const TFormatSettings& Settings);
