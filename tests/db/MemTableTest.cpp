@@ -1,5 +1,6 @@
 #include "platform/db/FDMemTable.h"
 #include "platform/db/NumericFields.h"
+#include "platform/db/TextFields.h"
 #include "platform/sysutils/Exceptions.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +120,40 @@ TEST_F(MemTableTest, LocatePreparedOnTheEmptyTableFindsTheRowsPostedSinceAsBefor
     ASSERT_TRUE(table.Locate("codprod", "7"));
     EXPECT_EQ(table.RecNo(), 1);
     EXPECT_FALSE(table.Locate("codprod", "999"));
+}
+
+TEST_F(MemTableTest, LocatePreparedForManyRowsFindsEveryOneAndNoOther) {
+    table.PrepareLocate("codprod", 100000);
+    for (int row = 0; row < 100000; ++row)
+        Add(row * 7 - 300000, row);
+    for (int row = 0; row < 100000; row += 997) {
+        ASSERT_TRUE(table.Locate("codprod", std::to_string(row * 7 - 300000)));
+        EXPECT_EQ(estoque->AsInteger(), row);
+    }
+    EXPECT_FALSE(table.Locate("codprod", "1"));
+}
+
+// The texts are kept in blocks of rows: rows on both sides of a block's edge, null and empty ones among them,
+// read back as they were posted.
+TEST(MemTableTextTest, TextsReadBackAcrossTheBlocksTheyAreKeptIn) {
+    TFDMemTable table("memEstoque");
+    auto* descricao = table.AddField<TStringField>("descricao", 80);
+    table.Open();
+    auto textOf = [](int Row) {
+        return Row % 5 == 0 ? std::string() : std::string(Row % 80, static_cast<char>('A' + Row % 26));
+    };
+    constexpr int Rows = 3 * 4096 + 7;
+    for (int row = 0; row < Rows; ++row) {
+        table.Append();
+        if (row % 3 != 0) descricao->SetAsString(textOf(row));
+        table.Post();
+    }
+    int row = 0;
+    for (table.First(); !table.Eof(); table.Next(), ++row) {
+        ASSERT_EQ(descricao->IsNull(), row % 3 == 0) << "row " << row;
+        ASSERT_EQ(descricao->AsString(), row % 3 == 0 ? "" : textOf(row)) << "row " << row;
+    }
+    EXPECT_EQ(row, Rows);
 }
 
 TEST_F(MemTableTest, LocateAfterDeleteFindsTheNextRowWithTheCode) {

@@ -15,7 +15,7 @@ size_t TLocateIndex::Home(int32_t Key) const {
 size_t TLocateIndex::SlotOf(int32_t Key) const {
     const size_t mask = slots_.size() - 1;
     size_t slot = Home(Key);
-    while (slots_[slot].head != None && slots_[slot].key != Key)
+    while (slots_[slot].headPlusOne != Free && slots_[slot].key != Key)
         slot = (slot + 1) & mask;
     return slot;
 }
@@ -25,14 +25,15 @@ void TLocateIndex::Reserve(size_t Keys) {
     while (size < 2 * Keys)
         size *= 2;
     if (size > slots_.size()) Grow(size);
+    next_.reserve(Keys);
 }
 
 void TLocateIndex::Grow(size_t Size) {
     auto old = std::move(slots_);
-    slots_.assign(Size, TSlot{});
+    slots_.resize(Size);
     shift_ = 64 - __builtin_ctzll(Size);
     for (const auto& slot : old)
-        if (slot.head != None) slots_[SlotOf(slot.key)] = slot;
+        if (slot.headPlusOne != Free) slots_[SlotOf(slot.key)] = slot;
 }
 
 void TLocateIndex::Add(uint32_t Row, int32_t Key) {
@@ -40,8 +41,8 @@ void TLocateIndex::Add(uint32_t Row, int32_t Key) {
     next_[Row] = None;
     if (2 * (used_ + 1) > slots_.size()) Grow(slots_.empty() ? 16 : 2 * slots_.size());
     auto& slot = slots_[SlotOf(Key)];
-    if (slot.head == None) {
-        slot = {Key, Row, Row};
+    if (slot.headPlusOne == Free) {
+        slot = {Key, Row + 1, Row};
         ++used_;
         return;
     }
@@ -53,13 +54,13 @@ void TLocateIndex::Remove(uint32_t Row, int32_t Key) {
     if (slots_.empty()) return;
     const size_t at = SlotOf(Key);
     auto& slot = slots_[at];
-    if (slot.head == None) return;
-    if (slot.head == Row) {
-        slot.head = next_[Row];
-        if (slot.head == None) Erase(at);
+    if (slot.headPlusOne == Free) return;
+    if (slot.headPlusOne - 1 == Row) {
+        if (next_[Row] == None) return Erase(at);
+        slot.headPlusOne = next_[Row] + 1;
         return;
     }
-    uint32_t previous = slot.head;
+    uint32_t previous = slot.headPlusOne - 1;
     while (next_[previous] != None && next_[previous] != Row)
         previous = next_[previous];
     if (next_[previous] != Row) return;
@@ -72,7 +73,7 @@ void TLocateIndex::Remove(uint32_t Row, int32_t Key) {
 void TLocateIndex::Erase(size_t Slot) {
     const size_t mask = slots_.size() - 1;
     size_t hole = Slot;
-    for (size_t next = (hole + 1) & mask; slots_[next].head != None; next = (next + 1) & mask) {
+    for (size_t next = (hole + 1) & mask; slots_[next].headPlusOne != Free; next = (next + 1) & mask) {
         const size_t home = Home(slots_[next].key);
         // The key at next may fill the hole when its home does not lie cyclically in (hole, next].
         const bool movable = hole <= next ? (home <= hole || home > next) : (home <= hole && home > next);
@@ -80,11 +81,12 @@ void TLocateIndex::Erase(size_t Slot) {
         slots_[hole] = slots_[next];
         hole = next;
     }
-    slots_[hole].head = None;
+    slots_[hole].headPlusOne = Free;
     --used_;
 }
 
 uint32_t TLocateIndex::Find(int32_t Key) const {
     if (slots_.empty()) return None;
-    return slots_[SlotOf(Key)].head;
+    const auto& slot = slots_[SlotOf(Key)];
+    return slot.headPlusOne == Free ? None : slot.headPlusOne - 1;
 }

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <vector>
 
 // Finds the first stored row holding a whole-number key, in constant expected time. Rows with the same
@@ -20,9 +22,31 @@ public:
     uint32_t Find(int32_t Key) const;
 
 private:
+    // Zeroed memory that is not written on allocation: a fresh table of millions of slots comes from the system
+    // as untouched pages, which fill one by one as keys arrive instead of all at once, which would hold the
+    // window for a tenth of a second.
+    template <class T> struct TZeroedAllocator {
+        using value_type = T;
+        TZeroedAllocator() = default;
+        template <class U> explicit TZeroedAllocator(const TZeroedAllocator<U>&) {}
+        T* allocate(size_t Count) {
+            if (void* memory = std::calloc(Count, sizeof(T))) return static_cast<T*>(memory);
+            throw std::bad_alloc();
+        }
+        void deallocate(T* Memory, size_t) { std::free(Memory); }
+        // Left as allocated: all zeros, a free slot.
+        template <class U> void construct(U* Place) { ::new (static_cast<void*>(Place)) U; }
+        template <class U, class... Args> void construct(U* Place, Args&&... Values) {
+            ::new (static_cast<void*>(Place)) U(std::forward<Args>(Values)...);
+        }
+        bool operator==(const TZeroedAllocator&) const { return true; }
+    };
+
+    // All zeros is a free slot; a used one holds its first row plus one.
+    static constexpr uint32_t Free = 0;
     struct TSlot {
         int32_t key;
-        uint32_t head = None; // None: the slot is free
+        uint32_t headPlusOne;
         uint32_t tail;
     };
 
@@ -31,7 +55,7 @@ private:
     void Grow(size_t Size);
     void Erase(size_t Slot);
 
-    std::vector<TSlot> slots_;
+    std::vector<TSlot, TZeroedAllocator<TSlot>> slots_;
     size_t used_ = 0;
     int shift_ = 64;
     std::vector<uint32_t> next_; // per row: the next row with the same key

@@ -40,14 +40,21 @@ void TRowStore::AppendValue(TColumn& Column, const TPendingValue& Value) {
     case TFieldType::ftFloat:
         Column.floats.PushBack(Value.Null ? 0.0 : Value.Float);
         return;
-    default:
-        if (!Value.Null) {
-            if (Column.text.size() + Value.Text.size() > std::numeric_limits<uint32_t>::max())
-                throw EDatabaseError("Too much text in a memory table");
-            Column.text += Value.Text;
+    default: {
+        if ((Column.textEnds.Size() & TextBlockMask) == 0) {
+            // A full block keeps no room it will not use.
+            if (!Column.texts.empty()) Column.texts.back().shrink_to_fit();
+            Column.texts.emplace_back();
         }
-        Column.textEnds.PushBack(static_cast<uint32_t>(Column.text.size()));
+        std::string& text = Column.texts.back();
+        if (!Value.Null) {
+            if (text.size() + Value.Text.size() > std::numeric_limits<uint32_t>::max())
+                throw EDatabaseError("Too much text in a memory table");
+            text += Value.Text;
+        }
+        Column.textEnds.PushBack(static_cast<uint32_t>(text.size()));
         return;
+    }
     }
 }
 
@@ -62,8 +69,8 @@ bool TRowStore::Get(uint32_t Row, size_t Column, TFieldData& Data) const {
         Data.Float = column.floats[Row];
         return true;
     default: {
-        const uint32_t begin = Row == 0 ? 0 : column.textEnds[Row - 1];
-        Data.Text = std::string_view(column.text).substr(begin, column.textEnds[Row] - begin);
+        const uint32_t begin = (Row & TextBlockMask) == 0 ? 0 : column.textEnds[Row - 1];
+        Data.Text = std::string_view(column.texts[Row >> TextBlockShift]).substr(begin, column.textEnds[Row] - begin);
         return true;
     }
     }
@@ -71,8 +78,11 @@ bool TRowStore::Get(uint32_t Row, size_t Column, TFieldData& Data) const {
 
 size_t TRowStore::MemoryUsed() const {
     size_t bytes = nulls_.MemoryUsed();
-    for (const auto& column : columns_)
-        bytes += column.integers.MemoryUsed() + column.floats.MemoryUsed() + column.text.capacity() +
-                 column.textEnds.MemoryUsed();
+    for (const auto& column : columns_) {
+        bytes += column.integers.MemoryUsed() + column.floats.MemoryUsed() + column.textEnds.MemoryUsed() +
+                 column.texts.capacity() * sizeof(std::string);
+        for (const auto& text : column.texts)
+            bytes += text.capacity();
+    }
     return bytes;
 }

@@ -34,9 +34,13 @@ private:
         TFieldType type;
         TBlockVector<int32_t> integers;
         TBlockVector<double> floats;
-        std::string text;                // every row's text, one after the other
-        TBlockVector<uint32_t> textEnds; // where each row's text ends in text
+        // Per block of TextBlockRows rows, their texts one after the other: growing copies at most one block's
+        // text, where one string for the column would copy tens of megabytes at a time.
+        std::vector<std::string> texts;
+        TBlockVector<uint32_t> textEnds; // where each row's text ends in its block's text
     };
+    static constexpr int TextBlockShift = 12;
+    static constexpr uint32_t TextBlockMask = (1u << TextBlockShift) - 1;
     void AppendValue(TColumn& Column, const TPendingValue& Value);
 
     std::vector<TColumn> columns_;
