@@ -39,6 +39,7 @@ done | awk '
     refreshMs = refreshMs " " value("refresh_ms"); refreshKb = refreshKb " " value("peak_rss_kb")
     if (value("gap_ms") != "") gapMs = gapMs " " value("gap_ms")
   }
+  /^again/ { againMs = againMs " " value("refresh_ms"); againGapMs = againGapMs " " value("gap_ms") }
   END {
     p = median(plainMs); r = median(refreshMs)
     printf "\nmedians            plain fetch      refresh    ratio\n"
@@ -46,4 +47,5 @@ done | awk '
     p = median(plainKb); r = median(refreshKb)
     printf "peak memory (kB)%12.0f %12.0f %8.2f\n", p, r, r / p
     if (gapMs != "") printf "longest gap in the window event handling (ms): %.1f\n", median(gapMs)
+    if (againMs != "") printf "a second refresh in the same window: %.1f ms, longest gap %.1f ms\n", median(againMs), median(againGapMs)
   }'

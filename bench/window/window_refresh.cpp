@@ -1,7 +1,7 @@
-// One stock refresh through the real window, with the toolkit's message processing between rows, against the
-// test stores as they are loaded: prints its time, the process's peak memory and the longest gap between two
-// firings of a 1-ms timer in the window's thread (how long the window went without handling its events), in the
-// format of bench/stock/refresh_once. Run it on the offscreen platform (QT_QPA_PLATFORM=offscreen).
+// Two stock refreshes through the real window, with the toolkit's message processing between rows, against the
+// test stores as they are loaded: prints for each its time, the process's peak memory and the longest gap between
+// two firings of a 1-ms timer in the window's thread (how long the window went without handling its events), the
+// first in the format of bench/stock/refresh_once. Run it on the offscreen platform (QT_QPA_PLATFORM=offscreen).
 //
 //   window_refresh <stores.ini> [silent branches: 0, 1 (Juazeiro) or 3] [their connection time-out, s]
 //
@@ -103,15 +103,20 @@ int main(int argc, char** argv) {
         answerer.start(1);
         form.show();
         Application->ProcessMessages();
-        const TGapMeter gaps;
-        const auto start = std::chrono::steady_clock::now();
-        form.Button1Click(form.Button1);
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        std::printf("refresh      rows=%d refresh_ms=%.1f peak_rss_kb=%ld gap_ms=%.1f cost=%s sale=%s\n",
-                    form.memEstoque.RecordCount(), ms, usage.ru_maxrss, gaps.LongestMs(),
-                    form.Label3->Caption().c_str(), form.Label4->Caption().c_str());
+        // The first refresh fills an empty window; the second replaces what the first left, as a user's next one
+        // does.
+        for (const char* line : {"refresh", "again"}) {
+            const TGapMeter gaps;
+            const auto start = std::chrono::steady_clock::now();
+            form.Button1Click(form.Button1);
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            rusage usage{};
+            getrusage(RUSAGE_SELF, &usage);
+            std::printf("%-12s rows=%d refresh_ms=%.1f peak_rss_kb=%ld gap_ms=%.1f cost=%s sale=%s\n", line,
+                        form.memEstoque.RecordCount(), ms, usage.ru_maxrss, gaps.LongestMs(),
+                        form.Label3->Caption().c_str(), form.Label4->Caption().c_str());
+        }
         return 0;
     });
 }

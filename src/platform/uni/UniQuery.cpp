@@ -54,7 +54,9 @@ void TUniQuery::Open(TQueryResult Result) {
 
 void TUniQuery::Refresh() {
     CheckActive();
-    const auto start = StartRefresh();
+    const auto start = NoteRefreshStart();
+    // The rows held go before the new ones come: a result is never held twice.
+    result_.Clear();
     try {
         Fetch(FetchOrder(), result_, {});
     } catch (...) {
@@ -65,13 +67,19 @@ void TUniQuery::Refresh() {
 }
 
 std::unique_ptr<TUniQueryRead> TUniQuery::StartRead(std::function<void()> Arrived) {
+    // The rows held go before the new ones come, as in Refresh, but the worker drops them: freeing a million
+    // rows would hold the window's thread for a tenth of a second.
+    auto held = std::make_shared<TQueryResult>();
     if (Active()) {
-        refreshing_ = StartRefresh();
+        refreshing_ = NoteRefreshStart();
+        *held = std::move(result_);
+        result_.Clear();
         SetCurrent(-1, true);
     }
     // The job gets copies: the query is not touched from the worker's thread.
-    auto job = [what = FetchOrder(),
-                key = refreshing_ ? refreshing_->Key : std::vector<TNotedValue>()](std::stop_token Stop) {
+    auto job = [what = FetchOrder(), key = refreshing_ ? refreshing_->Key : std::vector<TNotedValue>(),
+                held](std::stop_token Stop) {
+        held->Clear();
         TQueryReadOutcome outcome;
         Fetch(what, outcome.Result, std::move(Stop));
         outcome.Row = FindRow(outcome.Result, key);
@@ -107,11 +115,8 @@ void TUniQuery::AbandonRead() {
     Close();
 }
 
-TUniQuery::TRefreshStart TUniQuery::StartRefresh() {
-    TRefreshStart start{NoteKey(), result_.ColumnList()};
-    // The rows held go before the new ones come: a result is never held twice.
-    result_.Clear();
-    return start;
+TUniQuery::TRefreshStart TUniQuery::NoteRefreshStart() const {
+    return {NoteKey(), result_.ColumnList()};
 }
 
 void TUniQuery::EndRefresh(const TRefreshStart& Start, int Row) {
