@@ -1,10 +1,144 @@
 #include "platform/db/LocateIndex.h"
 
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr int64_t LowestKey = std::numeric_limits<int32_t>::min();
+constexpr int64_t HighestKey = std::numeric_limits<int32_t>::max();
+
+} // namespace
+
 void TLocateIndex::Clear() {
+    inRange_ = true;
+    low_ = 0;
+    range_ = {};
     slots_ = {};
     used_ = 0;
+    reserved_ = 0;
     shift_ = 64;
     next_ = {};
+}
+
+void TLocateIndex::Reserve(size_t Keys) {
+    reserved_ = std::max(reserved_, Keys);
+    next_.reserve(Keys);
+    if (inRange_) return;
+    size_t size = 16;
+    while (size < 2 * Keys)
+        size *= 2;
+    if (size > slots_.size()) Grow(size);
+}
+
+void TLocateIndex::Add(uint32_t Row, int32_t Key) {
+    if (next_.size() <= Row) next_.resize(Row + 1, None);
+    next_[Row] = None;
+    TChain& chain = ChainForAdd(Key);
+    if (chain.headPlusOne == Free) {
+        chain = {Row + 1, Row};
+        ++used_;
+        return;
+    }
+    next_[chain.tail] = Row;
+    chain.tail = Row;
+}
+
+void TLocateIndex::Remove(uint32_t Row, int32_t Key) {
+    TChain* chain = ChainOf(Key);
+    if (!chain) return;
+    if (chain->headPlusOne - 1 == Row) {
+        if (next_[Row] == None) return Forget(Key, *chain);
+        chain->headPlusOne = next_[Row] + 1;
+        return;
+    }
+    uint32_t previous = chain->headPlusOne - 1;
+    while (next_[previous] != None && next_[previous] != Row)
+        previous = next_[previous];
+    if (next_[previous] != Row) return;
+    next_[previous] = next_[Row];
+    if (chain->tail == Row) chain->tail = previous;
+}
+
+uint32_t TLocateIndex::Find(int32_t Key) const {
+    const TChain* chain = ChainOf(Key);
+    return chain ? chain->headPlusOne - 1 : None;
+}
+
+// The key's chain when it holds rows, else none.
+const TLocateIndex::TChain* TLocateIndex::ChainOf(int32_t Key) const {
+    const TChain* chain = nullptr;
+    if (inRange_) {
+        if (Key < low_ || Key - low_ >= static_cast<int64_t>(range_.size())) return nullptr;
+        chain = &range_[static_cast<size_t>(Key - low_)];
+    } else {
+        if (slots_.empty()) return nullptr;
+        chain = &slots_[SlotOf(Key)].chain;
+    }
+    return chain->headPlusOne == Free ? nullptr : chain;
+}
+
+TLocateIndex::TChain* TLocateIndex::ChainOf(int32_t Key) {
+    return const_cast<TChain*>(static_cast<const TLocateIndex*>(this)->ChainOf(Key));
+}
+
+TLocateIndex::TChain& TLocateIndex::ChainForAdd(int32_t Key) {
+    if (inRange_ && RoomInRange(Key)) return range_[static_cast<size_t>(Key - low_)];
+    if (inRange_) ToTable();
+    if (2 * (used_ + 1) > slots_.size()) Grow(slots_.empty() ? 16 : 2 * slots_.size());
+    TSlot& slot = slots_[SlotOf(Key)];
+    slot.key = Key;
+    return slot.chain;
+}
+
+// A range is kept while it spans at most a few times the keys there are or will be: about the memory the table
+// would take.
+int64_t TLocateIndex::RangeLimit() const {
+    return 3 * static_cast<int64_t>(std::max(used_ + 1, reserved_)) + 1024;
+}
+
+// Makes the range reach Key when it may, growing towards the key with room to spare, as a vector grows.
+bool TLocateIndex::RoomInRange(int32_t Key) {
+    const auto size = static_cast<int64_t>(range_.size());
+    if (size > 0 && Key >= low_ && Key < low_ + size) return true;
+    const int64_t from = size == 0 ? Key : std::min<int64_t>(low_, Key);
+    const int64_t to = size == 0 ? Key : std::max<int64_t>(low_ + size - 1, Key);
+    const int64_t limit = RangeLimit();
+    if (to - from + 1 > limit) return false;
+    const int64_t wanted =
+        std::max({to - from + 1, 2 * size, std::min(static_cast<int64_t>(reserved_), limit), int64_t{16}});
+    const int64_t room = std::min({wanted, limit, HighestKey - LowestKey + 1});
+    const bool upwards = size == 0 || Key >= low_;
+    const int64_t start = upwards ? std::min(from, HighestKey - room + 1) : std::max(to - room + 1, LowestKey);
+    std::vector<TChain, TZeroedAllocator<TChain>> grown;
+    grown.resize(static_cast<size_t>(room));
+    if (size > 0) std::copy(range_.begin(), range_.end(), grown.begin() + (low_ - start));
+    range_ = std::move(grown);
+    low_ = start;
+    return true;
+}
+
+void TLocateIndex::ToTable() {
+    const auto range = std::move(range_);
+    inRange_ = false;
+    size_t size = 16;
+    while (size < 2 * std::max(used_ + 1, reserved_))
+        size *= 2;
+    Grow(size);
+    for (size_t i = 0; i < range.size(); ++i) {
+        if (range[i].headPlusOne == Free) continue;
+        const auto key = static_cast<int32_t>(low_ + static_cast<int64_t>(i));
+        slots_[SlotOf(key)] = {key, range[i]};
+    }
+}
+
+void TLocateIndex::Forget(int32_t Key, TChain& Chain) {
+    --used_;
+    if (inRange_) {
+        Chain = {};
+        return;
+    }
+    Erase(SlotOf(Key));
 }
 
 size_t TLocateIndex::Home(int32_t Key) const {
@@ -15,17 +149,9 @@ size_t TLocateIndex::Home(int32_t Key) const {
 size_t TLocateIndex::SlotOf(int32_t Key) const {
     const size_t mask = slots_.size() - 1;
     size_t slot = Home(Key);
-    while (slots_[slot].headPlusOne != Free && slots_[slot].key != Key)
+    while (slots_[slot].chain.headPlusOne != Free && slots_[slot].key != Key)
         slot = (slot + 1) & mask;
     return slot;
-}
-
-void TLocateIndex::Reserve(size_t Keys) {
-    size_t size = 16;
-    while (size < 2 * Keys)
-        size *= 2;
-    if (size > slots_.size()) Grow(size);
-    next_.reserve(Keys);
 }
 
 void TLocateIndex::Grow(size_t Size) {
@@ -33,39 +159,7 @@ void TLocateIndex::Grow(size_t Size) {
     slots_.resize(Size);
     shift_ = 64 - __builtin_ctzll(Size);
     for (const auto& slot : old)
-        if (slot.headPlusOne != Free) slots_[SlotOf(slot.key)] = slot;
-}
-
-void TLocateIndex::Add(uint32_t Row, int32_t Key) {
-    if (next_.size() <= Row) next_.resize(Row + 1, None);
-    next_[Row] = None;
-    if (2 * (used_ + 1) > slots_.size()) Grow(slots_.empty() ? 16 : 2 * slots_.size());
-    auto& slot = slots_[SlotOf(Key)];
-    if (slot.headPlusOne == Free) {
-        slot = {Key, Row + 1, Row};
-        ++used_;
-        return;
-    }
-    next_[slot.tail] = Row;
-    slot.tail = Row;
-}
-
-void TLocateIndex::Remove(uint32_t Row, int32_t Key) {
-    if (slots_.empty()) return;
-    const size_t at = SlotOf(Key);
-    auto& slot = slots_[at];
-    if (slot.headPlusOne == Free) return;
-    if (slot.headPlusOne - 1 == Row) {
-        if (next_[Row] == None) return Erase(at);
-        slot.headPlusOne = next_[Row] + 1;
-        return;
-    }
-    uint32_t previous = slot.headPlusOne - 1;
-    while (next_[previous] != None && next_[previous] != Row)
-        previous = next_[previous];
-    if (next_[previous] != Row) return;
-    next_[previous] = next_[Row];
-    if (slot.tail == Row) slot.tail = previous;
+        if (slot.chain.headPlusOne != Free) slots_[SlotOf(slot.key)] = slot;
 }
 
 // Frees a slot and moves later keys of the same probe run back, so that every key stays reachable from
@@ -73,7 +167,7 @@ void TLocateIndex::Remove(uint32_t Row, int32_t Key) {
 void TLocateIndex::Erase(size_t Slot) {
     const size_t mask = slots_.size() - 1;
     size_t hole = Slot;
-    for (size_t next = (hole + 1) & mask; slots_[next].headPlusOne != Free; next = (next + 1) & mask) {
+    for (size_t next = (hole + 1) & mask; slots_[next].chain.headPlusOne != Free; next = (next + 1) & mask) {
         const size_t home = Home(slots_[next].key);
         // The key at next may fill the hole when its home does not lie cyclically in (hole, next].
         const bool movable = hole <= next ? (home <= hole || home > next) : (home <= hole && home > next);
@@ -81,12 +175,5 @@ void TLocateIndex::Erase(size_t Slot) {
         slots_[hole] = slots_[next];
         hole = next;
     }
-    slots_[hole].headPlusOne = Free;
-    --used_;
-}
-
-uint32_t TLocateIndex::Find(int32_t Key) const {
-    if (slots_.empty()) return None;
-    const auto& slot = slots_[SlotOf(Key)];
-    return slot.headPlusOne == Free ? None : slot.headPlusOne - 1;
+    slots_[hole].chain = {};
 }
