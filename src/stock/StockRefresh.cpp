@@ -165,6 +165,10 @@ void Found(std::vector<bool>& Matches, const TFDMemTable& Table) {
 void AppendProduct(TStockTables& Tables, const TProductCopies& Product, TRunMatches& Matches) {
     Tables.memEstoque.Append();
     const std::string code = Product.codprod->AsString();
+    // The three lookups below each wait for memory on a large table; announced now, they wait together, while
+    // the product's values are copied.
+    for (const auto* branch : {&Tables.memJuazeiro, &Tables.memCrato, &Tables.memSaoPedro})
+        branch->PrefetchLocate("codprod", code);
     Product.code();
     Product.descricao();
     Product.und();

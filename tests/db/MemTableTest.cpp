@@ -156,6 +156,20 @@ TEST(MemTableTextTest, TextsReadBackAcrossTheBlocksTheyAreKeptIn) {
     EXPECT_EQ(row, Rows);
 }
 
+TEST_F(MemTableTest, APrefetchedLocateChangesNothingAndRaisesNothing) {
+    table.PrefetchLocate("codprod", "5");
+    Add(5, 1);
+    Add(6, 2);
+    table.PrefetchLocate("codprod", "6");
+    ASSERT_TRUE(table.Locate("codprod", "5"));
+    for (const char* key : {"6", "7", "no number", ""})
+        table.PrefetchLocate("codprod", key);
+    EXPECT_EQ(table.RecNo(), 1);
+    EXPECT_EQ(estoque->AsInteger(), 1);
+    ASSERT_TRUE(table.Locate("codprod", "6"));
+    EXPECT_EQ(estoque->AsInteger(), 2);
+}
+
 TEST_F(MemTableTest, LocateAfterDeleteFindsTheNextRowWithTheCode) {
     Add(5, 1);
     Add(6, 2);

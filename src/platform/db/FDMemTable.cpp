@@ -114,6 +114,11 @@ bool TFDMemTable::Locate(const std::string& KeyFields, const std::string& KeyVal
     return true;
 }
 
+void TFDMemTable::PrefetchLocate(const std::string& KeyFields, const std::string& KeyValue) const {
+    if (!indexed_ || indexed_ != FindField(KeyFields)) return;
+    if (const auto key = TryStrToInt(KeyValue)) index_.Prefetch(*key);
+}
+
 int TFDMemTable::RecordCount() const {
     if (!Active()) return 0;
     return static_cast<int>(anyDeleted_ ? order_.size() : store_.Size());

@@ -21,6 +21,9 @@ public:
     // Exact search on one whole-number key field, from the first row in table order. A miss leaves
     // the current row where it was.
     bool Locate(const std::string& KeyFields, const std::string& KeyValue);
+    // Announces a Locate to come: on a large table each one waits for memory, and announced ones wait together.
+    // Changes nothing else; a key that is no number is left to the Locate to report.
+    void PrefetchLocate(const std::string& KeyFields, const std::string& KeyValue) const;
     // Builds Locate's index on the key field now, with room for Rows rows; from here on every row posted joins it as
     // it comes. Started on an empty table that is about to fill, it spares the first Locate building it over every
     // row at once, and the room spares it growing on the way.

@@ -65,6 +65,15 @@ uint32_t TLocateIndex::Find(int32_t Key) const {
     return chain ? chain->headPlusOne - 1 : None;
 }
 
+void TLocateIndex::Prefetch(int32_t Key) const {
+    if (inRange_) {
+        if (Key >= low_ && Key - low_ < static_cast<int64_t>(range_.size()))
+            __builtin_prefetch(&range_[static_cast<size_t>(Key - low_)]);
+        return;
+    }
+    if (!slots_.empty()) __builtin_prefetch(&slots_[Home(Key)]);
+}
+
 // The key's chain when it holds rows, else none.
 const TLocateIndex::TChain* TLocateIndex::ChainOf(int32_t Key) const {
     const TChain* chain = nullptr;

@@ -22,6 +22,9 @@ public:
     void Add(uint32_t Row, int32_t Key);
     void Remove(uint32_t Row, int32_t Key);
     uint32_t Find(int32_t Key) const;
+    // Starts bringing the memory Find(Key) reads into the cache, so that lookups announced together wait for
+    // memory together rather than one after another.
+    void Prefetch(int32_t Key) const;
 
 private:
     // Zeroed memory that is not written on allocation: a fresh table of millions of entries comes from the
