@@ -3,6 +3,7 @@
 #include "platform/db/TextFields.h"
 #include "platform/sysutils/Exceptions.h"
 #include "platform/uni/UniQuery.h"
+#include "uni/MySQLColumn.h"
 
 #include <gtest/gtest.h>
 
@@ -11,19 +12,6 @@
 #include <vector>
 
 namespace {
-
-// A column description as the client library gives it.
-MYSQL_FIELD Column(const char* Name, enum_field_types Type, unsigned long Length, unsigned Flags = 0) {
-    MYSQL_FIELD field;
-    std::memset(&field, 0, sizeof field);
-    field.name = const_cast<char*>(Name);
-    field.name_length = static_cast<unsigned>(std::strlen(Name));
-    field.type = Type;
-    field.length = Length;
-    field.flags = Flags;
-    field.charsetnr = 8; // latin1: a byte a character
-    return field;
-}
 
 // Fills a result as a connection does: the columns, then each row of server texts (null pointer for null).
 class QueryResultTest : public testing::Test {
@@ -40,9 +28,9 @@ protected:
 };
 
 TEST_F(QueryResultTest, AQueryOpensOnRowsFedInProcess) {
-    const MYSQL_FIELD columns[] = {Column("codprod", MYSQL_TYPE_LONG, 11, PRI_KEY_FLAG),
-                                   Column("descricao", MYSQL_TYPE_VAR_STRING, 80),
-                                   Column("qtestoque", MYSQL_TYPE_NEWDECIMAL, 14)};
+    const MYSQL_FIELD columns[] = {MySQLColumn("codprod", MYSQL_TYPE_LONG, 11, PRI_KEY_FLAG),
+                                   MySQLColumn("descricao", MYSQL_TYPE_VAR_STRING, 80),
+                                   MySQLColumn("qtestoque", MYSQL_TYPE_NEWDECIMAL, 14)};
     result.Columns(columns, 3);
     Row({"7", "P\xe3o", "2.500"});
     Row({"8", nullptr, nullptr});
@@ -63,7 +51,7 @@ TEST_F(QueryResultTest, AQueryOpensOnRowsFedInProcess) {
 }
 
 TEST_F(QueryResultTest, AnEmptyResultOpensAtEof) {
-    const MYSQL_FIELD columns[] = {Column("codprod", MYSQL_TYPE_LONG, 11)};
+    const MYSQL_FIELD columns[] = {MySQLColumn("codprod", MYSQL_TYPE_LONG, 11)};
     result.Columns(columns, 1);
     qryProdutos.Open(std::move(result));
     EXPECT_TRUE(qryProdutos.Active());
@@ -82,7 +70,7 @@ TEST_F(QueryResultTest, AResultWithoutAResultSetDoesNotOpen) {
 }
 
 TEST_F(QueryResultTest, OpeningAnOpenQueryChangesNothing) {
-    const MYSQL_FIELD columns[] = {Column("codprod", MYSQL_TYPE_LONG, 11)};
+    const MYSQL_FIELD columns[] = {MySQLColumn("codprod", MYSQL_TYPE_LONG, 11)};
     result.Columns(columns, 1);
     Row({"1"});
     qryProdutos.Open(std::move(result));
@@ -95,7 +83,7 @@ TEST_F(QueryResultTest, OpeningAnOpenQueryChangesNothing) {
 }
 
 TEST_F(QueryResultTest, ANumberThatIsNoNumberFailsTheRow) {
-    const MYSQL_FIELD columns[] = {Column("codprod", MYSQL_TYPE_LONG, 11)};
+    const MYSQL_FIELD columns[] = {MySQLColumn("codprod", MYSQL_TYPE_LONG, 11)};
     result.Columns(columns, 1);
     EXPECT_THROW(Row({"L1"}), EConvertError);
 }

@@ -7,11 +7,11 @@
 #include "platform/sysutils/Exceptions.h"
 #include "platform/uni/QueryResult.h"
 #include "platform/uni/UniQuery.h"
+#include "uni/MySQLColumn.h"
 
 #include <array>
 #include <bit>
 #include <charconv>
-#include <cstring>
 #include <functional>
 #include <typeinfo>
 
@@ -82,17 +82,6 @@ private:
     std::array<TField*, 4> fields_{};
 };
 
-MYSQL_FIELD Column(const char* Name, enum_field_types Type, unsigned long Length) {
-    MYSQL_FIELD field;
-    std::memset(&field, 0, sizeof field);
-    field.name = const_cast<char*>(Name);
-    field.name_length = static_cast<unsigned>(std::strlen(Name));
-    field.type = Type;
-    field.length = Length;
-    field.charsetnr = 8; // latin1: a byte a character
-    return field;
-}
-
 bool InQuery(TKind Kind) {
     return Kind == TKind::Largeint || Kind == TKind::Varchar || Kind == TKind::Text;
 }
@@ -100,9 +89,9 @@ bool InQuery(TKind Kind) {
 // The store's sources: a query opened on a result with one row per source, the source's column holding its
 // value as the server writes it.
 void OpenQuery(TUniQuery& Query, const std::vector<TCopySource>& Sources) {
-    static const MYSQL_FIELD Columns[] = {Column("grande", MYSQL_TYPE_LONGLONG, 20),
-                                          Column("nome", MYSQL_TYPE_VAR_STRING, 200),
-                                          Column("memo", MYSQL_TYPE_BLOB, 65535)};
+    static const MYSQL_FIELD Columns[] = {MySQLColumn("grande", MYSQL_TYPE_LONGLONG, 20),
+                                          MySQLColumn("nome", MYSQL_TYPE_VAR_STRING, 200),
+                                          MySQLColumn("memo", MYSQL_TYPE_BLOB, 65535)};
     TQueryResult result;
     result.Columns(Columns, 3);
     for (const auto& source : Sources) {
