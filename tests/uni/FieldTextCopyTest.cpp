@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+using namespace std::string_literals;
+
 namespace {
 
 using TKind = TCopySource::TKind;
@@ -194,10 +196,10 @@ TEST_P(FieldTextCopyTest, TheEdgesCopyAsThroughTheirText) {
         Null(TKind::Varchar),
         Null(TKind::Text),
         Bytes(TKind::Varchar, ""),
-        Bytes(TKind::Varchar, std::string("P\xE3o\0de queijo", 15)), // cut at the NUL
-        Bytes(TKind::Varchar, "\x81\x8D\x8F\x90\x9D"),               // the five undefined bytes
-        Bytes(TKind::Varchar, std::string(81, '\xE7')),              // longer than either text field
-        Bytes(TKind::Text, "12,5"),                                  // a number in a text: through the text
+        Bytes(TKind::Varchar, "P\xE3o\0de queijo"s),    // cut at the NUL
+        Bytes(TKind::Varchar, "\x81\x8D\x8F\x90\x9D"),  // the five undefined bytes
+        Bytes(TKind::Varchar, std::string(81, '\xE7')), // longer than either text field
+        Bytes(TKind::Text, "12,5"),                     // a number in a text: through the text
         Bytes(TKind::Text, "FEIJ\xC3O"),
     };
     EXPECT_EQ(CompareTextCopies(sources), "");
