@@ -106,7 +106,9 @@ int64_t TLocateIndex::RangeLimit() const {
     return 3 * static_cast<int64_t>(std::max(used_ + 1, reserved_)) + 1024;
 }
 
-// Makes the range reach Key when it may, growing towards the key with room to spare, as a vector grows.
+// Makes the range reach Key when it may, growing towards the key with room to spare, as a vector grows. Codes
+// leave gaps, so the keys told to come get room for twice their number at once: untouched room costs no memory,
+// and growing over a million keys copies them, holding the window for a fiftieth of a second.
 bool TLocateIndex::RoomInRange(int32_t Key) {
     const auto size = static_cast<int64_t>(range_.size());
     if (size > 0 && Key >= low_ && Key < low_ + size) return true;
@@ -115,7 +117,7 @@ bool TLocateIndex::RoomInRange(int32_t Key) {
     const int64_t limit = RangeLimit();
     if (to - from + 1 > limit) return false;
     const int64_t wanted =
-        std::max({to - from + 1, 2 * size, std::min(static_cast<int64_t>(reserved_), limit), int64_t{16}});
+        std::max({to - from + 1, 2 * size, std::min(2 * static_cast<int64_t>(reserved_), limit), int64_t{16}});
     const int64_t room = std::min({wanted, limit, HighestKey - LowestKey + 1});
     const bool upwards = size == 0 || Key >= low_;
     const int64_t start = upwards ? std::min(from, HighestKey - room + 1) : std::max(to - room + 1, LowestKey);

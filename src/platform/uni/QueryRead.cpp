@@ -1,12 +1,32 @@
 #include "platform/uni/QueryRead.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+// A read yields the processor to the window's thread: on a machine with fewer cores than busy threads, the window
+// would otherwise wait its turn behind four reads for tens of milliseconds. On Linux a thread has a nice value of
+// its own; raising it needs no right, and when it fails the read only runs at the usual priority.
+void YieldToTheWindow() {
+    constexpr int Nicer = 10;
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+    if (errno != 0) return;
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), std::min(nice + Nicer, 19));
+}
+
+} // namespace
 
 TUniQueryRead::TUniQueryRead(TJob Job, std::function<void()> Arrived) {
     std::promise<TQueryReadOutcome> promise;
     outcome_ = promise.get_future();
     worker_ = std::jthread([promise = std::move(promise), Job = std::move(Job),
                             Arrived = std::move(Arrived)](std::stop_token Stop) mutable {
+        YieldToTheWindow();
         try {
             promise.set_value(Job(std::move(Stop)));
         } catch (...) {
