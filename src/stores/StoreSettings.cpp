@@ -43,26 +43,30 @@ constexpr TStoreSection storeSections[] = {{"Central", &TStoreSettings::Central}
                                            {"Crato", &TStoreSettings::Crato},
                                            {"SaoPedro", &TStoreSettings::SaoPedro}};
 
-const char* const fileLayout = "a [Stores] section holding Database= and the sections [Central], [Juazeiro], [Crato] "
-                               "and [SaoPedro], each holding Server= and Password=";
+const char* const fileLayout = "uma seção [Stores] com Database= e as seções [Central], [Juazeiro], [Crato] e "
+                               "[SaoPedro], cada uma com Server= e Password=";
 
 std::string Quoted(const std::filesystem::path& FileName) {
     return "'" + FileName.string() + "'";
 }
 
+std::string SettingsFileTitle(const std::filesystem::path& FileName) {
+    return "O arquivo de configurações das lojas " + Quoted(FileName);
+}
+
 std::string Restrict(const std::filesystem::path& FileName) {
-    return "Restrict it: chmod 600 " + FileName.string() + " (or 640 to share it with its group).";
+    return "Restrinja-o: chmod 600 " + FileName.string() + " (ou 640 para compartilhá-lo com o seu grupo).";
 }
 
 // A file that holds secrets, as its refusals name it.
 struct TGuardedFile {
-    std::string Title;   // "The store settings file '...'"
-    std::string Secrets; // what it holds: "passwords"
+    std::string Title;   // "O arquivo de configurações das lojas '...'"
+    std::string Secrets; // what it holds: "senhas"
     std::string Content; // what a replacement should hold
 };
 
 TGuardedFile SettingsFile(const std::filesystem::path& FileName) {
-    return {"The store settings file " + Quoted(FileName), "passwords", fileLayout};
+    return {SettingsFileTitle(FileName), "senhas", fileLayout};
 }
 
 std::optional<int> PortNumber(std::string_view Text) {
@@ -85,11 +89,11 @@ public:
 
     TStoreSettings Parse() {
         const int errorLine = ini_parse_stream(&TSettingsParser::ReadLine, this, &TSettingsParser::TakeValue, this);
-        if (std::ferror(file_))
-            throw ESettingsError("The store settings file " + Quoted(fileName_) + " cannot be read.");
+        if (std::ferror(file_)) throw ESettingsError(SettingsFileTitle(fileName_) + " não pode ser lido.");
         // inih reports the first faulty line, whether its syntax or a value was at fault.
         if (errorLine > 0 && (problem_.empty() || errorLine < problemLine_))
-            Malformed("line " + std::to_string(errorLine) + " is neither a [Section] header nor a Key=Value line");
+            Malformed("a linha " + std::to_string(errorLine) +
+                      " não é nem um cabeçalho [Seção] nem uma linha Chave=Valor");
         if (!problem_.empty()) throw ESettingsError(problem_);
         CheckComplete();
         return settings_;
@@ -102,7 +106,7 @@ private:
         ++parser.line_;
         if (std::strchr(Buffer, '\n') || parser.AtEnd()) return Buffer;
         // inih would take the rest of a long line for a line of its own.
-        parser.Fail("the line is too long (at most " + std::to_string(Size - 3) + " characters)");
+        parser.Fail("a linha é longa demais (no máximo " + std::to_string(Size - 3) + " caracteres)");
         return nullptr;
     }
 
@@ -122,16 +126,16 @@ private:
     // A value that is no text as it stands: checked and converted into the store's setting.
     bool Convert(std::string_view Section, std::string_view Key, std::string_view Value) {
         TStoreSetting& setting = settings_.*(FindStoreSection(Section)->Setting);
-        const std::string named = std::string(Key) + " in section [" + std::string(Section) + "]";
+        const std::string named = std::string(Key) + " da seção [" + std::string(Section) + "]";
         if (Key == portKey) {
             const auto port = PortNumber(Value);
-            if (!port) Fail(named + " must be a port number from 1 to 65535, not '" + std::string(Value) + "'");
+            if (!port) Fail(named + " deve ser um número de porta de 1 a 65535, não '" + std::string(Value) + "'");
             setting.Port = port.value_or(setting.Port);
             return port.has_value();
         }
         if (Key == tlsKey) {
             if (Value != "off" && Value != "verify") {
-                Fail(named + " must be off or verify, not '" + std::string(Value) + "'");
+                Fail(named + " deve ser off ou verify, não '" + std::string(Value) + "'");
                 return false;
             }
             setting.Tls = Value == "verify" ? TStoreTls::Verify : TStoreTls::Off;
@@ -156,7 +160,7 @@ private:
     std::string* Target(std::string_view Section, std::string_view Key) {
         std::string* target = Known(Section, Key);
         if (target && !seen_.insert(std::string(Section) + "." + std::string(Key)).second) {
-            Fail("key '" + std::string(Key) + "' appears twice in section [" + std::string(Section) + "]");
+            Fail("a chave '" + std::string(Key) + "' aparece duas vezes na seção [" + std::string(Section) + "]");
             return nullptr;
         }
         return target;
@@ -164,18 +168,18 @@ private:
 
     std::string* Known(std::string_view Section, std::string_view Key) {
         if (Section.empty()) {
-            Fail("key '" + std::string(Key) + "' comes before any [Section] header");
+            Fail("a chave '" + std::string(Key) + "' vem antes de qualquer cabeçalho [Seção]");
             return nullptr;
         }
         if (Section == storesSection) {
             if (Key == databaseKey) return &settings_.Database;
-            Fail("unknown key '" + std::string(Key) + "' in section [Stores]; its only key is Database");
+            Fail("chave desconhecida '" + std::string(Key) + "' na seção [Stores]; a sua única chave é Database");
             return nullptr;
         }
         const TStoreSection* store = FindStoreSection(Section);
         if (!store) {
-            Fail("unknown section [" + std::string(Section) +
-                 "]; the sections are [Stores], [Central], [Juazeiro], [Crato] and [SaoPedro]");
+            Fail("seção desconhecida [" + std::string(Section) +
+                 "]; as seções são [Stores], [Central], [Juazeiro], [Crato] e [SaoPedro]");
             return nullptr;
         }
         TStoreSetting& setting = settings_.*(store->Setting);
@@ -183,8 +187,8 @@ private:
         if (Key == passwordKey) return &setting.Password;
         for (const auto key : {portKey, tlsKey, tlsCaKey, tlsCertKey, tlsKeyKey})
             if (Key == key) return &converted_;
-        Fail("unknown key '" + std::string(Key) + "' in section [" + std::string(Section) +
-             "]; its keys are Server, Password, Port, Tls, TlsCa, TlsCert and TlsKey");
+        Fail("chave desconhecida '" + std::string(Key) + "' na seção [" + std::string(Section) +
+             "]; as suas chaves são Server, Password, Port, Tls, TlsCa, TlsCert e TlsKey");
         return nullptr;
     }
 
@@ -195,18 +199,19 @@ private:
             CheckTls(store.Name, settings_.*(store.Setting));
         }
         if (settings_.Database.empty())
-            Malformed("Database in section [Stores] is empty; set it to the name of the stores' database");
+            Malformed("Database da seção [Stores] está vazia; preencha-a com o nome do banco de dados das lojas");
     }
 
     // TLS files named without Tls=verify would leave the connection plain while the file seems to ask for TLS.
     void CheckTls(std::string_view Section, const TStoreSetting& Setting) const {
-        const std::string section = "section [" + std::string(Section) + "]";
+        const std::string section = "seção [" + std::string(Section) + "]";
         if (Setting.Tls == TStoreTls::Off)
             for (const auto key : {tlsCaKey, tlsCertKey, tlsKeyKey})
                 if (seen_.count(std::string(Section) + "." + std::string(key)))
-                    Malformed(std::string(key) + " in " + section + " needs Tls=verify there");
+                    Malformed(std::string(key) + " da " + section + " precisa de Tls=verify nessa seção");
         if (Setting.TlsCert.empty() != Setting.TlsKey.empty())
-            Malformed(section + " must have both TlsCert= and TlsKey= (a client certificate and its key) or neither");
+            Malformed("a " + section +
+                      " deve ter TlsCert= e TlsKey= (um certificado de cliente e a sua chave) ou nenhum dos dois");
     }
 
     void CheckSection(std::string_view Section, std::initializer_list<std::string_view> Keys) const {
@@ -214,21 +219,21 @@ private:
         std::size_t missingCount = 0;
         for (const auto key : Keys) {
             if (seen_.count(std::string(Section) + "." + std::string(key))) continue;
-            missing += (missing.empty() ? "" : " and ") + std::string(key) + "=";
+            missing += (missing.empty() ? "" : " e ") + std::string(key) + "=";
             ++missingCount;
         }
         if (missingCount == 0) return;
         if (missingCount == Keys.size())
-            Malformed("section [" + std::string(Section) + "] is missing or empty; add it with " + missing);
-        Malformed("section [" + std::string(Section) + "] lacks " + missing);
+            Malformed("a seção [" + std::string(Section) + "] falta ou está vazia; acrescente-a com " + missing);
+        Malformed("falta " + missing + " na seção [" + std::string(Section) + "]");
     }
 
-    void Fail(const std::string& Problem) { Note(MalformedText("line " + std::to_string(line_) + ": " + Problem)); }
+    void Fail(const std::string& Problem) { Note(MalformedText("linha " + std::to_string(line_) + ": " + Problem)); }
 
     // The stores receive the settings in the workstation's code page, Windows-1252. The value may be a password.
     void Refuse(std::string_view Section, std::string_view Key) {
-        Note("O arquivo de configurações das lojas " + Quoted(fileName_) + " tem, na linha " + std::to_string(line_) +
-             ", na chave " + std::string(Key) + " da seção [" + std::string(Section) +
+        Note(SettingsFileTitle(fileName_) + " tem, na linha " + std::to_string(line_) + ", na chave " +
+             std::string(Key) + " da seção [" + std::string(Section) +
              "], um caractere que a página de código Windows-1252 não representa. Use só caracteres dessa página de "
              "código, com o arquivo gravado em UTF-8.");
     }
@@ -241,7 +246,7 @@ private:
     }
 
     std::string MalformedText(const std::string& Problem) const {
-        return "The store settings file " + Quoted(fileName_) + " is malformed: " + Problem + ".";
+        return SettingsFileTitle(fileName_) + " está malformado: " + Problem + ".";
     }
 
     [[noreturn]] void Malformed(const std::string& Problem) const { throw ESettingsError(MalformedText(Problem)); }
@@ -266,17 +271,17 @@ TFilePtr OpenGuarded(const std::filesystem::path& FileName, const TGuardedFile& 
     const int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
         const int error = errno;
-        std::string message = What.Title + " cannot be opened: " + std::generic_category().message(error) + ".";
+        std::string message = What.Title + " não pode ser aberto: " + std::generic_category().message(error) + ".";
         if (error == ENOENT)
-            message += " Create it with " + What.Content + ", then run chmod 600 " + FileName.string() + ".";
+            message += " Crie-o com " + What.Content + ", depois execute chmod 600 " + FileName.string() + ".";
         else
-            message += " It should belong to you, with chmod 600 " + FileName.string() + ".";
+            message += " Ele deve pertencer a você, com chmod 600 " + FileName.string() + ".";
         throw ESettingsError(message);
     }
     TFilePtr file(::fdopen(fd, "r"));
     if (!file) {
         ::close(fd);
-        throw ESettingsError(What.Title + " cannot be read.");
+        throw ESettingsError(What.Title + " não pode ser lido.");
     }
     return file;
 }
@@ -284,24 +289,24 @@ TFilePtr OpenGuarded(const std::filesystem::path& FileName, const TGuardedFile& 
 // The checks run on the open file, so the file read is the file checked.
 void CheckSafe(FILE* File, const std::filesystem::path& FileName, const TGuardedFile& What) {
     struct stat status {};
-    if (::fstat(::fileno(File), &status) != 0) throw ESettingsError(What.Title + " cannot be read.");
+    if (::fstat(::fileno(File), &status) != 0) throw ESettingsError(What.Title + " não pode ser lido.");
     if (!S_ISREG(status.st_mode))
-        throw ESettingsError(What.Title + " is not a regular file. Replace it with a text file holding " +
+        throw ESettingsError(What.Title + " não é um arquivo comum. Substitua-o por um arquivo de texto com " +
                              What.Content + ".");
     if (status.st_uid != ::geteuid() && status.st_uid != 0)
-        throw ESettingsError(What.Title + " belongs to user id " + std::to_string(status.st_uid) +
-                             ", neither to you (user id " + std::to_string(::geteuid()) +
-                             ") nor to root. Use a file of your own.");
+        throw ESettingsError(What.Title + " pertence ao usuário de id " + std::to_string(status.st_uid) +
+                             ", que não é você (id " + std::to_string(::geteuid()) + ") nem root. Use um arquivo seu.");
     if (status.st_mode & S_IROTH)
-        throw ESettingsError(What.Title + " holds " + What.Secrets + " but every user may read it. " +
+        throw ESettingsError(What.Title + " guarda " + What.Secrets + ", mas qualquer usuário pode lê-lo. " +
                              Restrict(FileName));
     if (status.st_mode & (S_IWGRP | S_IWOTH))
-        throw ESettingsError(What.Title + " may be changed by users other than its owner. " + Restrict(FileName));
+        throw ESettingsError(What.Title + " pode ser alterado por outros usuários além do seu dono. " +
+                             Restrict(FileName));
 }
 
 std::string TlsFileTitle(const std::filesystem::path& File, std::string_view Key, std::string_view Section,
                          const std::filesystem::path& FileName) {
-    return "The TLS file " + Quoted(File) + " (" + std::string(Key) + " in section [" + std::string(Section) + "] of " +
+    return "O arquivo TLS " + Quoted(File) + " (" + std::string(Key) + " da seção [" + std::string(Section) + "] de " +
            Quoted(FileName) + ")";
 }
 
@@ -313,10 +318,10 @@ void CheckTlsFiles(const TStoreSettings& Settings, const std::filesystem::path& 
         for (const auto& [file, key] : {std::pair{&setting.TlsCa, tlsCaKey}, std::pair{&setting.TlsCert, tlsCertKey}})
             if (!file->empty() && ::access(file->c_str(), R_OK) != 0)
                 throw ESettingsError(TlsFileTitle(*file, key, store.Name, FileName) +
-                                     " cannot be read: " + std::generic_category().message(errno) + ".");
+                                     " não pode ser lido: " + std::generic_category().message(errno) + ".");
         if (setting.TlsKey.empty()) continue;
-        const TGuardedFile what{TlsFileTitle(setting.TlsKey, tlsKeyKey, store.Name, FileName), "a private key",
-                                "the client certificate's private key in PEM form"};
+        const TGuardedFile what{TlsFileTitle(setting.TlsKey, tlsKeyKey, store.Name, FileName), "uma chave privada",
+                                "a chave privada do certificado do cliente em formato PEM"};
         CheckSafe(OpenGuarded(setting.TlsKey, what).get(), setting.TlsKey, what);
     }
 }
@@ -337,10 +342,11 @@ std::filesystem::path FindStoreSettings() {
     for (const auto& place : places) {
         std::error_code error;
         if (std::filesystem::exists(place, error)) return place;
-        looked += (looked.empty() ? "" : " and ") + Quoted(place);
+        looked += (looked.empty() ? "" : " e ") + Quoted(place);
     }
-    throw ESettingsError("No store settings file found; looked at " + looked + ". Create " + Quoted(places.front()) +
-                         " with " + fileLayout + ", then run chmod 600 " + places.front().string() + ".");
+    throw ESettingsError("Nenhum arquivo de configurações das lojas foi encontrado; procurado em " + looked +
+                         ". Crie " + Quoted(places.front()) + " com " + fileLayout + ", depois execute chmod 600 " +
+                         places.front().string() + ".");
 }
 
 TStoreSettings LoadStoreSettings(const std::filesystem::path& FileName) {

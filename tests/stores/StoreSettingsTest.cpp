@@ -143,104 +143,104 @@ struct TBadCase {
 };
 
 const TBadCase badCases[] = {
-    {"ReadableByEveryone", goodFile, 0644, {"holds passwords but every user may read it", "chmod 600 ", "or 640"}},
-    {"WritableByGroup", goodFile, 0660, {"may be changed by users other than its owner", "chmod 600 "}},
-    {"WritableByOthers", goodFile, 0602, {"may be changed by users other than its owner", "chmod 600 "}},
+    {"ReadableByEveryone", goodFile, 0644, {"guarda senhas, mas qualquer usuário pode lê-lo", "chmod 600 ", "ou 640"}},
+    {"WritableByGroup", goodFile, 0660, {"pode ser alterado por outros usuários além do seu dono", "chmod 600 "}},
+    {"WritableByOthers", goodFile, 0602, {"pode ser alterado por outros usuários além do seu dono", "chmod 600 "}},
     {"NotIni",
      Replaced(goodFile, "Password=pw-crato\n", "Password pw-crato\n"),
      0600,
-     {"is malformed: line 11 is neither a [Section] header nor a Key=Value line"}},
+     {"está malformado: a linha 11 não é nem um cabeçalho [Seção] nem uma linha Chave=Valor"}},
     {"UnclosedSection",
      Replaced(goodFile, "[Crato]", "[Crato"),
      0600,
-     {"line 9 is neither a [Section] header nor a Key=Value line"}},
+     {"a linha 9 não é nem um cabeçalho [Seção] nem uma linha Chave=Valor"}},
     {"UnknownSection",
      goodFile + "[Barbalha]\nServer=192.168.4.10\n",
      0600,
-     {"line 16: unknown section [Barbalha]; the sections are [Stores], [Central], [Juazeiro], [Crato] and [SaoPedro]"}},
+     {"linha 16: seção desconhecida [Barbalha]; as seções são [Stores], [Central], [Juazeiro], [Crato] e [SaoPedro]"}},
     {"SectionNameInOtherCase",
      Replaced(goodFile, "[SaoPedro]", "[saopedro]"),
      0600,
-     {"line 13: unknown section [saopedro]"}},
+     {"linha 13: seção desconhecida [saopedro]"}},
     {"UnknownStoreKey",
      Replaced(goodFile, "Server=192.168.1.10", "Host=192.168.1.10"),
      0600,
-     {"line 7: unknown key 'Host' in section [Juazeiro]; its keys are Server, Password, Port, Tls, TlsCa, TlsCert "
-      "and TlsKey"}},
+     {"linha 7: chave desconhecida 'Host' na seção [Juazeiro]; as suas chaves são Server, Password, Port, Tls, "
+      "TlsCa, TlsCert e TlsKey"}},
     {"UnknownStoresKey",
      Replaced(goodFile, "Database=oskavet\n", "Database=oskavet\nPort=3306\n"),
      0600,
-     {"line 3: unknown key 'Port' in section [Stores]; its only key is Database"}},
+     {"linha 3: chave desconhecida 'Port' na seção [Stores]; a sua única chave é Database"}},
     {"KeyBeforeAnySection",
      "Database=oskavet\n" + goodFile,
      0600,
-     {"line 1: key 'Database' comes before any [Section] header"}},
+     {"linha 1: a chave 'Database' vem antes de qualquer cabeçalho [Seção]"}},
     {"DuplicateKey",
      Replaced(goodFile, "Password=pw-crato\n", "Password=pw-crato\nPassword=pw-second\n"),
      0600,
-     {"line 12: key 'Password' appears twice in section [Crato]"}},
+     {"linha 12: a chave 'Password' aparece duas vezes na seção [Crato]"}},
     {"DuplicateKeyInRepeatedSection",
      goodFile + "[Central]\nPassword=pw-second\n",
      0600,
-     {"line 16: key 'Password' appears twice in section [Central]"}},
+     {"linha 16: a chave 'Password' aparece duas vezes na seção [Central]"}},
     {"MissingSection",
      goodFile.substr(0, goodFile.find("[SaoPedro]")),
      0600,
-     {"section [SaoPedro] is missing or empty; add it with Server= and Password="}},
+     {"a seção [SaoPedro] falta ou está vazia; acrescente-a com Server= e Password="}},
     {"EmptySection",
      Replaced(goodFile, "Server=192.168.3.10\nPassword=pw-saopedro\n", ""),
      0600,
-     {"section [SaoPedro] is missing or empty"}},
+     {"a seção [SaoPedro] falta ou está vazia"}},
     {"MissingStoresSection",
      goodFile.substr(goodFile.find("[Central]")),
      0600,
-     {"section [Stores] is missing or empty; add it with Database="}},
-    {"MissingKey", Replaced(goodFile, "Password=pw-crato\n", ""), 0600, {"section [Crato] lacks Password="}},
+     {"a seção [Stores] falta ou está vazia; acrescente-a com Database="}},
+    {"MissingKey", Replaced(goodFile, "Password=pw-crato\n", ""), 0600, {"falta Password= na seção [Crato]"}},
     {"EmptyDatabase",
      Replaced(goodFile, "Database=oskavet", "Database=  "),
      0600,
-     {"Database in section [Stores] is empty; set it to the name of the stores' database"}},
+     {"Database da seção [Stores] está vazia; preencha-a com o nome do banco de dados das lojas"}},
     {"LineTooLong",
      Replaced(goodFile, "pw-juazeiro", "pw-juazeiro" + std::string(300, 'x')),
      0600,
-     {"line 8: the line is too long"}},
+     {"linha 8: a linha é longa demais"}},
     // The first faulty line is reported even when a later one holds a wrong key.
     {"FirstOfTwoProblems",
      Replaced(Replaced(goodFile, "Database=oskavet", "Database oskavet"), "Server=192.168.3.10", "Host=x"),
      0600,
-     {"line 2 is neither"}},
+     {"a linha 2 não é nem"}},
     {"PortNotANumber",
      Replaced(goodFile, "Password=pw-crato\n", "Password=pw-crato\nPort=33o6\n"),
      0600,
-     {"line 12: Port in section [Crato] must be a port number from 1 to 65535, not '33o6'"}},
+     {"linha 12: Port da seção [Crato] deve ser um número de porta de 1 a 65535, não '33o6'"}},
     {"PortZero",
      Replaced(goodFile, "Password=pw-crato\n", "Password=pw-crato\nPort=0\n"),
      0600,
-     {"line 12: Port in section [Crato] must be a port number from 1 to 65535, not '0'"}},
+     {"linha 12: Port da seção [Crato] deve ser um número de porta de 1 a 65535, não '0'"}},
     {"PortTooLarge",
      Replaced(goodFile, "Password=pw-crato\n", "Password=pw-crato\nPort=65536\n"),
      0600,
-     {"line 12: Port in section [Crato] must be a port number from 1 to 65535, not '65536'"}},
+     {"linha 12: Port da seção [Crato] deve ser um número de porta de 1 a 65535, não '65536'"}},
     {"PortNegative",
      Replaced(goodFile, "Password=pw-crato\n", "Password=pw-crato\nPort=-1\n"),
      0600,
-     {"line 12: Port in section [Crato] must be a port number from 1 to 65535, not '-1'"}},
+     {"linha 12: Port da seção [Crato] deve ser um número de porta de 1 a 65535, não '-1'"}},
     {"TlsNeitherOffNorVerify",
      Replaced(goodFile, "Password=pw-central\n", "Password=pw-central\nTls=yes\n"),
      0600,
-     {"line 6: Tls in section [Central] must be off or verify, not 'yes'"}},
+     {"linha 6: Tls da seção [Central] deve ser off ou verify, não 'yes'"}},
     {"TlsFileWithoutTls",
      Replaced(goodFile, "Password=pw-central\n", "Password=pw-central\nTlsCa=/etc/ssl/certs/ca-certificates.crt\n"),
      0600,
-     {"TlsCa in section [Central] needs Tls=verify there"}},
+     {"TlsCa da seção [Central] precisa de Tls=verify nessa seção"}},
     {"TlsCertWithoutTlsKey",
      Replaced(goodFile, "Password=pw-central\n", "Password=pw-central\nTls=verify\nTlsCert=/etc/hostname\n"),
      0600,
-     {"section [Central] must have both TlsCert= and TlsKey= (a client certificate and its key) or neither"}},
+     {"a seção [Central] deve ter TlsCert= e TlsKey= (um certificado de cliente e a sua chave) ou nenhum dos dois"}},
     {"WrongKeyBeforeBadLine",
      Replaced(Replaced(goodFile, "Database=oskavet", "Base=oskavet"), "Server=192.168.3.10", "Server"),
      0600,
-     {"line 2: unknown key 'Base'"}},
+     {"linha 2: chave desconhecida 'Base'"}},
 };
 
 void PrintTo(const TBadCase& Case, std::ostream* Out) {
@@ -292,7 +292,7 @@ TEST_P(StoreSettingsBadFile, IsRefusedNamingFileAndFix) {
     const TBadCase& c = GetParam();
     const fs::path file = WriteFile(dir.Path() / "stores.ini", c.Content, c.Mode);
     std::vector<std::string> fragments = c.Fragments;
-    fragments.push_back("The store settings file '" + file.string() + "'");
+    fragments.push_back("O arquivo de configurações das lojas '" + file.string() + "'");
     ExpectFragments(LoadError(file), fragments);
 }
 
@@ -302,22 +302,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, StoreSettingsBadFile, testing::ValuesIn(badCases
 TEST(StoreSettingsFile, MissingFileTellsHowToCreateIt) {
     TTempDir dir;
     const fs::path file = dir.Path() / "stores.ini";
-    ExpectFragments(LoadError(file), {"'" + file.string() + "' cannot be opened: No such file or directory",
-                                      "Create it with a [Stores] section holding Database=", "[SaoPedro]",
-                                      "chmod 600 " + file.string()});
+    ExpectFragments(LoadError(file),
+                    {"'" + file.string() + "' não pode ser aberto: No such file or directory",
+                     "Crie-o com uma seção [Stores] com Database=", "[SaoPedro]", "chmod 600 " + file.string()});
 }
 
 TEST(StoreSettingsFile, DirectoryIsNotARegularFile) {
     TTempDir dir;
     fs::create_directory(dir.Path() / "stores.ini");
-    ExpectFragments(LoadError(dir.Path() / "stores.ini"), {"is not a regular file"});
+    ExpectFragments(LoadError(dir.Path() / "stores.ini"), {"não é um arquivo comum"});
 }
 
 TEST(StoreSettingsFile, FifoIsRefusedWithoutWaitingForAWriter) {
     TTempDir dir;
     const fs::path fifo = dir.Path() / "stores.ini";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    ExpectFragments(LoadError(fifo), {"is not a regular file"});
+    ExpectFragments(LoadError(fifo), {"não é um arquivo comum"});
 }
 
 TEST(StoreSettingsFile, FileOfAnotherUserIsRefused) {
@@ -325,7 +325,7 @@ TEST(StoreSettingsFile, FileOfAnotherUserIsRefused) {
     TTempDir dir;
     const fs::path file = WriteFile(dir.Path() / "stores.ini", goodFile);
     ASSERT_EQ(::chown(file.c_str(), 4242, 4242), 0);
-    ExpectFragments(LoadError(file), {"belongs to user id 4242, neither to you (user id 0) nor to root"});
+    ExpectFragments(LoadError(file), {"pertence ao usuário de id 4242, que não é você (id 0) nem root"});
 }
 
 TEST(StoreSettingsFile, SymlinkToAGoodFileIsFollowed) {
@@ -387,8 +387,8 @@ void PrintTo(const TKeyCase& Case, std::ostream* Out) {
 }
 
 const TKeyCase keyCases[] = {
-    {"ReadableByEveryone", 0644, "holds a private key but every user may read it. Restrict it: chmod 600 "},
-    {"WritableByGroup", 0620, "may be changed by users other than its owner. Restrict it: chmod 600 "},
+    {"ReadableByEveryone", 0644, "guarda uma chave privada, mas qualquer usuário pode lê-lo. Restrinja-o: chmod 600 "},
+    {"WritableByGroup", 0620, "pode ser alterado por outros usuários além do seu dono. Restrinja-o: chmod 600 "},
 };
 
 class StoreSettingsLooseKey : public testing::TestWithParam<TKeyCase> {};
@@ -398,8 +398,8 @@ TEST_P(StoreSettingsLooseKey, IsRefusedLikeALooseSettingsFile) {
     const fs::path file = WriteTlsFiles(dir, GetParam().Mode);
     const fs::path key = dir.Path() / "keys" / "client.key";
     ExpectFragments(LoadError(file),
-                    {"The TLS file '" + key.string() + "' (TlsKey in section [Juazeiro] of '" + file.string() + "')",
-                     GetParam().Fragment, "or 640"});
+                    {"O arquivo TLS '" + key.string() + "' (TlsKey da seção [Juazeiro] de '" + file.string() + "')",
+                     GetParam().Fragment, "ou 640"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StoreSettingsLooseKey, testing::ValuesIn(keyCases),
@@ -410,15 +410,15 @@ TEST(StoreSettingsTls, MissingAuthorityFileIsNamed) {
     const fs::path file = WriteTlsFiles(dir, 0600);
     fs::remove(dir.Path() / "ca.pem");
     ExpectFragments(LoadError(file),
-                    {"The TLS file '" + (dir.Path() / "ca.pem").string() + "' (TlsCa in section [Juazeiro] of '" +
-                     file.string() + "') cannot be read: No such file or directory."});
+                    {"O arquivo TLS '" + (dir.Path() / "ca.pem").string() + "' (TlsCa da seção [Juazeiro] de '" +
+                     file.string() + "') não pode ser lido: No such file or directory."});
 }
 
 TEST(StoreSettingsTls, MissingKeyFileIsNamed) {
     TTempDir dir;
     const fs::path file = WriteTlsFiles(dir, 0600);
     fs::remove(dir.Path() / "keys" / "client.key");
-    ExpectFragments(LoadError(file), {"(TlsKey in section [Juazeiro] of '", "cannot be opened: No such file"});
+    ExpectFragments(LoadError(file), {"(TlsKey da seção [Juazeiro] de '", "não pode ser aberto: No such file"});
 }
 
 // The search reads XDG_CONFIG_HOME and HOME; each test sets them and gets the previous values back.
@@ -467,9 +467,9 @@ TEST_F(StoreSettingsSearch, NoneFoundNamesThePlacesAndTheFix) {
         FindStoreSettings();
         FAIL() << "no error";
     } catch (const ESettingsError& error) {
-        ExpectFragments(error.Message(), {"No store settings file found; looked at '" + ConfigHomeFile().string() +
-                                              "' and '/etc/oskavet/stores.ini'",
-                                          "Create '" + ConfigHomeFile().string() + "' with a [Stores] section",
+        ExpectFragments(error.Message(), {"Nenhum arquivo de configurações das lojas foi encontrado; procurado em '" +
+                                              ConfigHomeFile().string() + "' e '/etc/oskavet/stores.ini'",
+                                          "Crie '" + ConfigHomeFile().string() + "' com uma seção [Stores]",
                                           "chmod 600 " + ConfigHomeFile().string()});
     }
 }
