@@ -41,9 +41,6 @@ private:
         void deallocate(T* Memory, size_t) { std::free(Memory); }
         // Left as allocated: all zeros, an empty chain.
         template <class U> void construct(U* Place) { ::new (static_cast<void*>(Place)) U; }
-        template <class U, class... Args> void construct(U* Place, Args&&... Values) {
-            ::new (static_cast<void*>(Place)) U(std::forward<Args>(Values)...);
-        }
         bool operator==(const TZeroedAllocator&) const { return true; }
     };
 

@@ -34,7 +34,7 @@ private:
         TFieldType type;
         TBlockVector<int32_t> integers;
         TBlockVector<double> floats;
-        // Per block of TextBlockRows rows, their texts one after the other: growing copies at most one block's
+        // Per block of 2^TextBlockShift rows, their texts one after the other: growing copies at most one block's
         // text, where one string for the column would copy tens of megabytes at a time.
         std::vector<std::string> texts;
         TBlockVector<uint32_t> textEnds; // where each row's text ends in its block's text
