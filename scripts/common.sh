@@ -105,8 +105,8 @@ check_package() {
   lintian --fail-on error,warning "$dir"/oskavet_*.deb
 }
 
-# The tests whose code runs on more than one thread (ctest label "threads": the store queries, the refresh and the
-# window), built with ThreadSanitizer in build-tsan/ and run; only those test programs are built. Any report fails
+# The tests whose code runs on more than one thread (ctest label "threads": the reads, the store queries, the
+# refresh and the window), built with ThreadSanitizer in build-tsan/ and run; only those test programs are built. Any report fails
 # the test that makes it. Without address randomization: this kernel's wider random mappings can fall where
 # ThreadSanitizer keeps its shadow memory.
 run_tsan_tests() {
@@ -114,7 +114,7 @@ run_tsan_tests() {
   dir="$(project_dir)/build-tsan"
   cmake -S "$(project_dir)" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSKAVET_TSAN=ON \
     -DOSKAVET_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g"
-  cmake --build "$dir" -j2 --target uni_store_tests stock_refresh_tests stock_fault_tests window_tests
+  cmake --build "$dir" -j2 --target threaded_tests
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(project_dir)/tests/tsan.supp" \
     setarch "$(uname -m)" -R xvfb-run -a ctest --test-dir "$dir" --output-on-failure -j2 -L threads
 }

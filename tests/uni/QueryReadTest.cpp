@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <stdexcept>
 #include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -40,6 +43,37 @@ TEST(QueryReadTest, AFailedJobsErrorComesWholeToTheTaker) {
     } catch (const std::runtime_error& error) {
         EXPECT_STREQ(error.what(), "Não posso ler");
     }
+}
+
+// A failure that notes the thread it ends on.
+std::atomic<std::thread::id> FailureEndedOn;
+
+struct TNotedFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+    TNotedFailure(const TNotedFailure&) = default;
+    ~TNotedFailure() override { FailureEndedOn = std::this_thread::get_id(); }
+};
+
+// The taker reads the failure while it is in flight: if the worker still held its share then, the worker could end
+// the failure under the taker's reading. A worker slow to finish after handing over shows it every time.
+TEST(QueryReadTest, AFailureEndsOnTheTakersThreadAndLeavesNoWorkerRunning) {
+    FailureEndedOn = std::thread::id();
+    std::atomic<bool> arrivedDone = false;
+    {
+        TUniQueryRead read([](std::stop_token) -> TQueryReadOutcome { throw TNotedFailure("Não posso ler"); },
+                           [&] {
+                               std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                               arrivedDone = true;
+                           });
+        try {
+            read.Take();
+            FAIL() << "no error";
+        } catch (const TNotedFailure& error) {
+            EXPECT_TRUE(arrivedDone) << "the worker still runs while its failure is read";
+            EXPECT_STREQ(error.what(), "Não posso ler");
+        }
+    }
+    EXPECT_EQ(FailureEndedOn.load(), std::this_thread::get_id());
 }
 
 } // namespace

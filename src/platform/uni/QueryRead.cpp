@@ -43,8 +43,9 @@ bool TUniQueryRead::Ready() const {
     return outcome_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
+// The worker is joined before the outcome is looked at: a failure then leaves no thread behind, and the worker has
+// let go of its share of the failure before the taker reads it, so the failure ends on the taker's thread.
 TQueryReadOutcome TUniQueryRead::Take() {
-    auto outcome = outcome_.get();
     worker_.join();
-    return outcome;
+    return outcome_.get();
 }

@@ -27,7 +27,7 @@ public:
     TUniQueryRead& operator=(const TUniQueryRead&) = delete;
     ~TUniQueryRead();
 
-    // True once the outcome or the failure is there: Take no longer waits.
+    // True once the outcome or the failure is there: Take waits no longer than for the worker's thread to end.
     bool Ready() const;
     // Waits for the outcome and hands it over, or raises the job's failure. Once only.
     TQueryReadOutcome Take();
