@@ -106,9 +106,9 @@ check_package() {
 }
 
 # The tests whose code runs on more than one thread (ctest label "threads": the reads, the store queries, the
-# refresh and the window), built with ThreadSanitizer in build-tsan/ and run; only those test programs are built. Any report fails
-# the test that makes it. Without address randomization: this kernel's wider random mappings can fall where
-# ThreadSanitizer keeps its shadow memory.
+# refresh and the window), built with ThreadSanitizer in build-tsan/ and run; only those test programs (the target
+# threaded_tests) are built. Any report fails the test that makes it. Without address randomization: this kernel's
+# wider random mappings can fall where ThreadSanitizer keeps its shadow memory.
 run_tsan_tests() {
   local dir
   dir="$(project_dir)/build-tsan"
