@@ -4,11 +4,11 @@
 #include "platform/uni/UniErrors.h"
 #include "stock/StockRefresh.h"
 #include "stores/Stores.h"
+#include "support/OwnThreads.h"
 #include "support/TestStores.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <malloc.h>
 #include <optional>
 #include <system_error>
@@ -429,12 +429,6 @@ TEST_F(BadCodeTest, ABranchCodeThatIsNoNumberEndsTheRunNamingTheField) {
 
 namespace {
 
-// The threads of this process, the test's own included.
-long ThreadCount() {
-    const std::filesystem::directory_iterator tasks("/proc/self/task");
-    return std::distance(begin(tasks), end(tasks));
-}
-
 // The bytes the process's allocations hold, over every allocator pool: unlike its resident size, not moved by
 // the pools that each new thread's first allocations make.
 size_t AllocatedBytes() {
@@ -457,13 +451,12 @@ TEST_F(RefreshTest, TenRunsLeaveNoThreadBehindAndKeepMemorySteady) {
         RecordingHost quiet;
         RefreshStock(tables, shop.Queries(), quiet);
     };
-    // Counted after a first run: a sanitizer starts a thread of its own beside the first one the process makes.
     run();
-    const long threads = ThreadCount();
+    EXPECT_EQ(OwnThreadsLeft(), 0) << "after the first run";
     const size_t settled = AllocatedBytes();
     for (int again = 2; again <= 10; ++again) {
         run();
-        EXPECT_EQ(ThreadCount(), threads) << "after run " << again;
+        EXPECT_EQ(OwnThreadsLeft(), 0) << "after run " << again;
     }
     EXPECT_EQ(tables.memEstoque.RecordCount(), Count);
     // A run's rows take several megabytes here: nine runs that kept any part of them would show.

@@ -1,11 +1,14 @@
 #include "platform/uni/QueryRead.h"
+#include "platform/uni/ThreadNames.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <pthread.h>
 #include <stdexcept>
+#include <string>
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
@@ -33,6 +36,21 @@ TEST(QueryReadTest, AReadRunsAtALowerPriorityThanTheThreadThatStartedIt) {
     const int job = read.Take().Row;
     EXPECT_GT(job, window);
     EXPECT_EQ(OwnNice(), window) << "the starting thread keeps its own";
+}
+
+// The tests tell the program's threads from the toolkit's by this name.
+TEST(QueryReadTest, AReadRunsOnAThreadThatCarriesTheReadsName) {
+    std::string name;
+    TUniQueryRead read(
+        [&name](std::stop_token) {
+            char own[16] = {};
+            pthread_getname_np(pthread_self(), own, sizeof own);
+            name = own;
+            return TQueryReadOutcome();
+        },
+        [] {});
+    read.Take();
+    EXPECT_EQ(name, ReadThreadName);
 }
 
 TEST(QueryReadTest, AFailedJobsErrorComesWholeToTheTaker) {

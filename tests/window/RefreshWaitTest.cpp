@@ -1,4 +1,5 @@
 #include "WindowFixture.h"
+#include "support/OwnThreads.h"
 #include "uni/CuttingProxy.h"
 #include "uni/SilentListener.h"
 
@@ -7,16 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 namespace {
-
-// The threads of this process, the test's own included.
-long ThreadCount() {
-    const std::filesystem::directory_iterator tasks("/proc/self/task");
-    return std::distance(begin(tasks), end(tasks));
-}
 
 std::vector<TTestProduct> Products(int Count) {
     std::vector<TTestProduct> products;
@@ -91,7 +85,6 @@ TEST_P(SilentStoreTest, ClosingTheWindowWhileTheRunWaitsEndsTheRunAtOnceWithNoBo
     TSilentListener silent(8);
     // A time-out far beyond the second the close may take.
     MakeSilent(GetParam().store, silent, 30);
-    const long threadsBefore = ThreadCount();
     CloseWhen([&silent] { return HasConnection(silent); });
     Refresh();
     EXPECT_GE(SinceClose(), 0) << "the run ended before it could be closed";
@@ -99,7 +92,7 @@ TEST_P(SilentStoreTest, ClosingTheWindowWhileTheRunWaitsEndsTheRunAtOnceWithNoBo
     EXPECT_FALSE(form.Refreshing());
     EXPECT_TRUE(answerer.Boxes().empty()) << "no box comes while the program closes";
     EXPECT_TRUE(QTest::qWaitFor([this] { return !form.isVisible(); }, 1000));
-    EXPECT_EQ(ThreadCount(), threadsBefore) << "every reading thread has ended";
+    EXPECT_EQ(OwnThreadsLeft(), 0) << "every reading thread has ended";
     EXPECT_FALSE(form.memEstoque.ControlsDisabled());
 }
 
@@ -131,7 +124,6 @@ TEST_F(RefreshWaitTest, ClosingTheWindowInTheProductPassEndsTheRun) {
     // Long enough for the pass to look at the messages many times.
     constexpr int Count = 20000;
     stores.Load(Store::Central, Products(Count));
-    const long threadsBefore = ThreadCount();
     CloseWhen([this] { return form.memEstoque.RecordCount() > 0; });
     Refresh();
     EXPECT_GE(SinceClose(), 0) << "the run ended before it could be closed";
@@ -139,7 +131,7 @@ TEST_F(RefreshWaitTest, ClosingTheWindowInTheProductPassEndsTheRun) {
     EXPECT_FALSE(form.memEstoque.ControlsDisabled());
     EXPECT_TRUE(answerer.Boxes().empty());
     EXPECT_TRUE(QTest::qWaitFor([this] { return !form.isVisible(); }, 1000));
-    EXPECT_EQ(ThreadCount(), threadsBefore);
+    EXPECT_EQ(OwnThreadsLeft(), 0);
 }
 
 TEST_F(RefreshWaitTest, ABranchStoreStoppedWhileItsThreadReadsIsReportedAndTheRunGoesOn) {

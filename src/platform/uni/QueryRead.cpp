@@ -1,5 +1,7 @@
 #include "platform/uni/QueryRead.h"
 
+#include "platform/uni/ThreadNames.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -26,6 +28,7 @@ TUniQueryRead::TUniQueryRead(TJob Job, std::function<void()> Arrived) {
     outcome_ = promise.get_future();
     worker_ = std::jthread([promise = std::move(promise), Job = std::move(Job),
                             Arrived = std::move(Arrived)](std::stop_token Stop) mutable {
+        NameThisThread(ReadThreadName);
         YieldToTheWindow();
         try {
             promise.set_value(Job(std::move(Stop)));

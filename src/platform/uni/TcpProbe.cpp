@@ -3,6 +3,7 @@
 #include "platform/sysutils/Exceptions.h"
 #include "platform/sysutils/FileDescriptor.h"
 #include "platform/uni/ConnectionMessages.h"
+#include "platform/uni/ThreadNames.h"
 #include "platform/uni/UniErrors.h"
 
 #include <errmsg.h>
@@ -91,7 +92,10 @@ std::string ResolveIPv4(const std::string& Host, const TDeadline& Deadline, cons
     if (Lookup.joinable()) Lookup.join();
     std::promise<TLookup> promise;
     auto future = promise.get_future();
-    Lookup = std::jthread([promise = std::move(promise), Host]() mutable { promise.set_value(Find(Host)); });
+    Lookup = std::jthread([promise = std::move(promise), Host]() mutable {
+        NameThisThread(LookupThreadName);
+        promise.set_value(Find(Host));
+    });
     // The stop is looked at every few milliseconds: the resolver's thread has no descriptor to wait on.
     constexpr auto slice = milliseconds(10);
     while (future.wait_for(slice) == std::future_status::timeout) {
