@@ -75,7 +75,14 @@ void TCuttingProxy::Serve(std::stop_token Stop) {
         reset = Relay(Stop, client.Get(), store.Get());
     }
     // Told only once the client's socket is closed, so the reset is on its way.
+    const std::lock_guard lock(mutex_);
     cut_ = reset;
+    told_.notify_all();
+}
+
+bool TCuttingProxy::Cut() const {
+    std::unique_lock lock(mutex_);
+    return told_.wait_for(lock, seconds(5), [this] { return cut_; });
 }
 
 bool TCuttingProxy::Relay(std::stop_token Stop, int Client, int Store) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -19,8 +21,9 @@ public:
     int Port() const { return port_; }
     // After Bytes more bytes from the store, the client's connection is reset; with 0, at once.
     void CutAfter(long Bytes) { cutAfter_ = Bytes; }
-    // Whether the client's connection has been reset.
-    bool Cut() const { return cut_; }
+    // Whether the client's connection has been reset, waiting at most five seconds for it: the client may see the
+    // reset before the proxy's thread has told of it.
+    bool Cut() const;
 
 private:
     void Serve(std::stop_token Stop);
@@ -32,6 +35,8 @@ private:
     int listener_ = -1;
     int port_ = 0;
     std::atomic<long> cutAfter_{-1};
-    std::atomic<bool> cut_{false};
+    mutable std::mutex mutex_;
+    mutable std::condition_variable told_;
+    bool cut_ = false; // guarded by mutex_
     std::jthread thread_;
 };

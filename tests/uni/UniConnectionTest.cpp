@@ -4,9 +4,6 @@
 #include "SilentListener.h"
 #include "platform/uni/UniErrors.h"
 
-#include <chrono>
-#include <thread>
-
 namespace {
 
 // The failure of Open, which must be an EUniError.
@@ -18,16 +15,6 @@ EUniError OpenFailure(TUniQuery& Query) {
     }
     ADD_FAILURE() << "Open did not raise EUniError";
     return EUniError("");
-}
-
-// Polls Condition every few milliseconds for at most five seconds.
-template <class Condition> bool WaitFor(Condition Done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!Done()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
 }
 
 class UniConnectionTest : public UniStoreTest {
@@ -308,7 +295,7 @@ TEST_F(UniConnectionTest, AStatementOnAConnectionResetWhileIdleCarriesTheSocketL
     Central.Port = proxy.Port();
     qryProdutos.Open();
     proxy.CutAfter(0);
-    ASSERT_TRUE(WaitFor([&] { return proxy.Cut(); }));
+    ASSERT_TRUE(proxy.Cut());
     try {
         qryProdutos.Refresh();
         FAIL() << "no error";
