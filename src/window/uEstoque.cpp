@@ -118,7 +118,7 @@ void TForm1::Button1Click(QObject*) {
         if (closeRequested_) QTimer::singleShot(0, this, &QWidget::close);
     });
     const TFlagScope running(refreshing_);
-    sinceMessages_.invalidate();
+    messages_.Reset();
     sinceRefreshStart_.start();
     // The marks tell what the last refresh could not read: this run tells it anew.
     DBGrid1->ClearTitleMarks();
@@ -166,10 +166,9 @@ int TForm1::MessageBox(const std::string& Text, const std::string& Caption, int 
 // at most every few milliseconds handles every message well within a frame of the screen, so the window
 // stays as responsive as it would be otherwise.
 void TForm1::ProcessMessages() {
-    constexpr qint64 IntervalMs = 4;
-    if (sinceMessages_.isValid() && sinceMessages_.elapsed() < IntervalMs) return;
+    if (!messages_.Due()) return;
     Application->ProcessMessages();
-    sinceMessages_.start();
+    messages_.Start();
 }
 
 // The run waits for a store's result here with the window live: each pass of the loop sleeps until an event

@@ -12,6 +12,7 @@
 #include "stock/StockTables.h"
 #include "stores/Stores.h"
 #include "window/FindBar.h"
+#include "window/MessageInterval.h"
 #include "window/WakeSignal.h"
 
 #include <QAction>
@@ -97,7 +98,7 @@ private:
 
     TStockFind find_{*this};
     TWakeSignal wake_;
-    QElapsedTimer sinceMessages_;
+    TMessageInterval messages_{4};
     QElapsedTimer sinceRefreshStart_;
     bool refreshing_ = false;
     bool closeRequested_ = false;
