@@ -13,7 +13,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=scripts/common.sh
 source "$here/common.sh"
 
-demo_packages=(xvfb xdotool imagemagick icewm fonts-wine)
+demo_packages=(xvfb xdotool x11-utils imagemagick icewm fonts-wine)
 demo_dir=${XDG_CACHE_HOME:-$HOME/.cache}/oskavet-demo
 screenshot=${OSKAVET_DEMO_SCREENSHOT:-$PWD/oskavet-demo.png}
 program=$(project_dir)/build-demo/src/app/Oskavet
@@ -94,6 +94,18 @@ wait_for_refresh() {
   return 1
 }
 
+# The window manager has taken the screen once it tells the work area beside its taskbar. A window that opens
+# before that is maximized over the whole screen, with its bottom, the gauge among it, under the taskbar.
+wait_for_window_manager() {
+  local tries
+  for ((tries = 0; tries < window_timeout * 10; tries++)); do
+    xprop -root _NET_WORKAREA 2>/dev/null | grep -q '=' && return 0
+    sleep 0.1
+  done
+  say "the window manager did not start within ${window_timeout}s (see $demo_dir/icewm.log)"
+  return 1
+}
+
 stop_processes() {
   local pid
   for pid in "$@"; do
@@ -119,6 +131,7 @@ run_on_virtual_screen() {
   # The window manager maximizes the window and gives it a title bar and a taskbar entry, as on a desktop.
   ICEWM_PRIVCFG=$demo_dir/icewm icewm >"$demo_dir/icewm.log" 2>&1 &
   wm_pid=$!
+  wait_for_window_manager || return 1
   (program_environment && exec_program) &
   program_pid=$!
   if ! window=$(timeout "$window_timeout" xdotool search --sync --onlyvisible --name '^Oskavet$' | head -n 1) ||
