@@ -68,8 +68,8 @@ void KeepLive(TStockRefreshHost& Host) {
 // taken (the run ended first) is stopped, its thread joined and its query left closed.
 class TRunRead {
 public:
-    TRunRead(TUniQuery& Query, TStockRefreshHost& Host)
-        : query_(Query), read_(Query.StartRead([&Host] { Host.WakeUp(); })) {}
+    TRunRead(TUniQuery& Query, const char* Store, TStockRefreshHost& Host)
+        : query_(Query), store_(Store), read_(Query.StartRead([&Host] { Host.WakeUp(); })) {}
     TRunRead(const TRunRead&) = delete;
     TRunRead& operator=(const TRunRead&) = delete;
     ~TRunRead() {
@@ -85,10 +85,52 @@ public:
         const auto read = std::move(read_);
         query_.TakeRead(*read);
     }
+    void RequestStop() {
+        if (read_) read_->RequestStop();
+    }
+    // Adds the store to Waits while its result is not there yet.
+    void NoteWait(std::vector<TStoreWait>& Waits) const {
+        if (read_ && !read_->Ready()) Waits.push_back({store_, read_->Silence()});
+    }
 
 private:
     TUniQuery& query_;
+    const char* store_;
     std::unique_ptr<TUniQueryRead> read_;
+};
+
+// The run's four reads, all started at once. A run that ends before taking them asks them all to stop at once, and
+// only then waits for each: the waits that cannot be cut short do not add up.
+class TRunReads {
+public:
+    TRunReads(const TStockQueries& Queries, TStockRefreshHost& Host)
+        : juazeiro(Queries.qryJuazeiro, "Juazeiro", Host), crato(Queries.qryCrato, "Crato", Host),
+          saoPedro(Queries.qrySaoPedro, "São Pedro", Host), produtos(Queries.qryProdutos, "Central", Host),
+          host_(Host) {
+        host_.StoresBeingRead([this] { return Waits(); });
+    }
+    TRunReads(const TRunReads&) = delete;
+    TRunReads& operator=(const TRunReads&) = delete;
+    ~TRunReads() {
+        host_.StoresBeingRead({});
+        for (auto* read : {&juazeiro, &crato, &saoPedro, &produtos})
+            read->RequestStop();
+    }
+
+    TRunRead juazeiro;
+    TRunRead crato;
+    TRunRead saoPedro;
+    TRunRead produtos;
+
+private:
+    std::vector<TStoreWait> Waits() const {
+        std::vector<TStoreWait> waits;
+        for (const auto* read : {&produtos, &juazeiro, &crato, &saoPedro})
+            read->NoteWait(waits);
+        return waits;
+    }
+
+    TStockRefreshHost& host_;
 };
 
 // A branch that cannot be reached is reported and left out; the refresh goes on without it.
@@ -295,23 +337,20 @@ void RefreshStock(TStockTables& Tables, const TStockQueries& Queries, TStockRefr
 
     // The four stores are read at once from here on; each result is taken at the step that needs it, so that
     // what the user sees comes in the same order as when they were read one after another.
-    TRunRead juazeiroRead(juazeiro.query, Host);
-    TRunRead cratoRead(crato.query, Host);
-    TRunRead saoPedroRead(saoPedro.query, Host);
-    TRunRead produtosRead(Queries.qryProdutos, Host);
+    TRunReads reads(Queries, Host);
 
     // The branches are opened in one order and copied in another. Both are the design's own orders (the boxes
     // of failed branches come Juazeiro, Crato, São Pedro), not a slip to make consistent.
-    OpenBranch(juazeiro, juazeiroRead, Host);
-    OpenBranch(crato, cratoRead, Host);
-    OpenBranch(saoPedro, saoPedroRead, Host);
+    OpenBranch(juazeiro, reads.juazeiro, Host);
+    OpenBranch(crato, reads.crato, Host);
+    OpenBranch(saoPedro, reads.saoPedro, Host);
     for (const auto* branch : {&juazeiro, &saoPedro, &crato})
         CopyBranch(*branch, Host);
     TRunMatches matches{std::vector<bool>(static_cast<size_t>(Tables.memJuazeiro.RecordCount())),
                         std::vector<bool>(static_cast<size_t>(Tables.memCrato.RecordCount())),
                         std::vector<bool>(static_cast<size_t>(Tables.memSaoPedro.RecordCount()))};
 
-    produtosRead.OpenOrRefresh(Host);
+    reads.produtos.OpenOrRefresh(Host);
     Queries.qryProdutos.First();
     Host.SetGaugeMaxValue(Queries.qryProdutos.RecordCount());
     {
@@ -322,6 +361,24 @@ void RefreshStock(TStockTables& Tables, const TStockQueries& Queries, TStockRefr
     Tables.memEstoque.First();
     Host.RefreshEnded(Summary(
         Tables, {{&juazeiro, &matches.juazeiro}, {&crato, &matches.crato}, {&saoPedro, &matches.saoPedro}}, Host));
+}
+
+std::string StoreWaitText(const std::vector<TStoreWait>& Waits) {
+    // Shorter silences are the ordinary pauses of a slow link.
+    constexpr auto silent = std::chrono::seconds(5);
+    std::string reading;
+    std::string waiting;
+    for (const auto& wait : Waits) {
+        if (wait.Silence < silent) {
+            reading += (reading.empty() ? "Lendo " : ", ") + wait.Store;
+            continue;
+        }
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wait.Silence).count();
+        waiting += (waiting.empty() ? "" : " — ") + ("Aguardando " + wait.Store) + ": sem dados há " +
+                   std::to_string(seconds) + " s";
+    }
+    if (reading.empty() || waiting.empty()) return reading + waiting;
+    return reading + " — " + waiting;
 }
 
 bool TStockRefreshHost::WaitUntil(const std::function<bool()>& Ready) {

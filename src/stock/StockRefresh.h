@@ -2,6 +2,7 @@
 
 #include "stock/StockTables.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -32,6 +33,18 @@ struct TRefreshSummary {
     std::vector<TBranchCodes> Branches;
 };
 
+// A store whose result the run is still waiting for, and how long it has sent nothing (zero while it sends).
+struct TStoreWait {
+    std::string Store;
+    std::chrono::milliseconds Silence{};
+};
+using TStoreWaits = std::function<std::vector<TStoreWait>()>;
+
+// The line that tells the user which stores the run still waits for: "Lendo Juazeiro, Crato" for the stores that
+// send, and "Aguardando São Pedro: sem dados há 12 s" for each one silent for more than a few seconds; empty when
+// the run waits for none.
+std::string StoreWaitText(const std::vector<TStoreWait>& Waits);
+
 // What the refresh needs of the window and the application object, and nothing more.
 class TStockRefreshHost {
 public:
@@ -56,6 +69,9 @@ public:
     virtual void WakeUp();
     // True once the run must end at its next look (the window is closing): it ends with EAbort.
     virtual bool Closing() const { return false; }
+    // Told when the reads start, with what tells the stores still being read at any moment on the run's thread,
+    // and again with an empty function when the run ends: a host that shows nothing lets it pass.
+    virtual void StoresBeingRead(TStoreWaits) {}
 
 private:
     std::mutex wakeMutex_;

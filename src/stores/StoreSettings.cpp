@@ -32,6 +32,8 @@ constexpr std::string_view tlsKey = "Tls";
 constexpr std::string_view tlsCaKey = "TlsCa";
 constexpr std::string_view tlsCertKey = "TlsCert";
 constexpr std::string_view tlsKeyKey = "TlsKey";
+constexpr std::string_view readTimeoutKey = "ReadTimeout";
+constexpr int maxReadTimeout = 3600;
 
 struct TStoreSection {
     std::string_view Name;
@@ -69,11 +71,13 @@ TGuardedFile SettingsFile(const std::filesystem::path& FileName) {
     return {SettingsFileTitle(FileName), "senhas", fileLayout};
 }
 
-std::optional<int> PortNumber(std::string_view Text) {
-    int port = 0;
-    const auto [end, error] = std::from_chars(Text.data(), Text.data() + Text.size(), port);
-    if (error != std::errc() || end != Text.data() + Text.size() || port < 1 || port > 65535) return std::nullopt;
-    return port;
+// A whole number from First to Last written as it stands, or none.
+std::optional<int> NumberIn(std::string_view Text, int First, int Last) {
+    int number = 0;
+    const auto [end, error] = std::from_chars(Text.data(), Text.data() + Text.size(), number);
+    if (error != std::errc() || end != Text.data() + Text.size() || number < First || number > Last)
+        return std::nullopt;
+    return number;
 }
 
 const TStoreSection* FindStoreSection(std::string_view Name) {
@@ -128,10 +132,18 @@ private:
         TStoreSetting& setting = settings_.*(FindStoreSection(Section)->Setting);
         const std::string named = std::string(Key) + " da seção [" + std::string(Section) + "]";
         if (Key == portKey) {
-            const auto port = PortNumber(Value);
+            const auto port = NumberIn(Value, 1, 65535);
             if (!port) Fail(named + " deve ser um número de porta de 1 a 65535, não '" + std::string(Value) + "'");
             setting.Port = port.value_or(setting.Port);
             return port.has_value();
+        }
+        if (Key == readTimeoutKey) {
+            const auto timeout = NumberIn(Value, 1, maxReadTimeout);
+            if (!timeout)
+                Fail(named + " deve ser um número de segundos de 1 a " + std::to_string(maxReadTimeout) + ", não '" +
+                     std::string(Value) + "'");
+            setting.ReadTimeout = timeout.value_or(setting.ReadTimeout);
+            return timeout.has_value();
         }
         if (Key == tlsKey) {
             if (Value != "off" && Value != "verify") {
@@ -185,10 +197,10 @@ private:
         TStoreSetting& setting = settings_.*(store->Setting);
         if (Key == serverKey) return &setting.Server;
         if (Key == passwordKey) return &setting.Password;
-        for (const auto key : {portKey, tlsKey, tlsCaKey, tlsCertKey, tlsKeyKey})
+        for (const auto key : {portKey, tlsKey, tlsCaKey, tlsCertKey, tlsKeyKey, readTimeoutKey})
             if (Key == key) return &converted_;
         Fail("chave desconhecida '" + std::string(Key) + "' na seção [" + std::string(Section) +
-             "]; as suas chaves são Server, Password, Port, Tls, TlsCa, TlsCert e TlsKey");
+             "]; as suas chaves são Server, Password, Port, Tls, TlsCa, TlsCert, TlsKey e ReadTimeout");
         return nullptr;
     }
 

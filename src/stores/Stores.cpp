@@ -7,6 +7,7 @@ namespace {
 void Configure(TUniConnection& Connection, const std::string& Database, const TStoreSetting& Setting) {
     Connection.ProviderName = "MySQL";
     Connection.Port = Setting.Port;
+    Connection.ReadTimeout = Setting.ReadTimeout;
     Connection.Username = "root";
     Connection.LoginPrompt = false;
     Connection.Database = Database;

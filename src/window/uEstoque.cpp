@@ -102,6 +102,12 @@ void TForm1::CreateLabels() {
     Label4 = MakeLabel(Panel1, "0,00", false, taRightJustify, {312, 22, 22, 13});
     Label3->SetFontColor(clNavy);
     Label4->SetFontColor(clNavy);
+    // Right of the totals, whose right edge never moves; shown only while a refresh waits on the stores.
+    Label5 = MakeLabel(Panel1, "", false, taLeftJustify, {350, 15, 0, 13});
+    Label5->hide();
+    storeWaitTimer_ = new QTimer(this);
+    storeWaitTimer_->setInterval(500);
+    connect(storeWaitTimer_, &QTimer::timeout, this, &TForm1::ShowStoreWaits);
 }
 
 void TForm1::BindHandlers() {
@@ -190,6 +196,21 @@ void TForm1::WakeUp() {
 // form: the run ends for that too, or the program would wait for the run's stores before it ends.
 bool TForm1::Closing() const {
     return closeRequested_ || (Application && Application->Terminated());
+}
+
+void TForm1::StoresBeingRead(TStoreWaits Waits) {
+    storeWaits_ = std::move(Waits);
+    if (storeWaits_)
+        storeWaitTimer_->start();
+    else
+        storeWaitTimer_->stop();
+    ShowStoreWaits();
+}
+
+void TForm1::ShowStoreWaits() {
+    const std::string text = storeWaits_ ? StoreWaitText(storeWaits_()) : std::string();
+    Label5->SetCaption(text);
+    Label5->setVisible(!text.empty());
 }
 
 void TForm1::BranchUnread(const TUnreadBranch& Branch) {

@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QWidget>
 
 // The program's one window: the consolidated stock in a grid, the refresh button and the two grand totals
@@ -49,6 +50,8 @@ public:
     QAction* CopyAllAction;
     QAction* ExportAction;
     QAction* FindAction;
+    // While a refresh waits on the stores, which ones it still reads and how long a silent one has sent nothing.
+    TLabel* Label5;
 
     bool Refreshing() const { return refreshing_; }
 
@@ -95,11 +98,15 @@ private:
     bool WaitUntil(const std::function<bool()>& Ready) override;
     void WakeUp() override;
     bool Closing() const override;
+    void StoresBeingRead(TStoreWaits Waits) override;
+    void ShowStoreWaits();
 
     TStockFind find_{*this};
     TWakeSignal wake_;
     TMessageInterval messages_{4};
     QElapsedTimer sinceRefreshStart_;
+    TStoreWaits storeWaits_;
+    QTimer* storeWaitTimer_;
     bool refreshing_ = false;
     bool closeRequested_ = false;
     bool shown_ = false;

@@ -166,7 +166,7 @@ const TBadCase badCases[] = {
      Replaced(goodFile, "Server=192.168.1.10", "Host=192.168.1.10"),
      0600,
      {"linha 7: chave desconhecida 'Host' na seção [Juazeiro]; as suas chaves são Server, Password, Port, Tls, "
-      "TlsCa, TlsCert e TlsKey"}},
+      "TlsCa, TlsCert, TlsKey e ReadTimeout"}},
     {"UnknownStoresKey",
      Replaced(goodFile, "Database=oskavet\n", "Database=oskavet\nPort=3306\n"),
      0600,
@@ -225,6 +225,22 @@ const TBadCase badCases[] = {
      Replaced(goodFile, "Password=pw-crato\n", "Password=pw-crato\nPort=-1\n"),
      0600,
      {"linha 12: Port da seção [Crato] deve ser um número de porta de 1 a 65535, não '-1'"}},
+    {"ReadTimeoutZero",
+     Replaced(goodFile, "Password=pw-crato\n", "Password=pw-crato\nReadTimeout=0\n"),
+     0600,
+     {"linha 12: ReadTimeout da seção [Crato] deve ser um número de segundos de 1 a 3600, não '0'"}},
+    {"ReadTimeoutTooLarge",
+     Replaced(goodFile, "Password=pw-crato\n", "Password=pw-crato\nReadTimeout=3601\n"),
+     0600,
+     {"linha 12: ReadTimeout da seção [Crato] deve ser um número de segundos de 1 a 3600, não '3601'"}},
+    {"ReadTimeoutWithUnit",
+     Replaced(goodFile, "Password=pw-juazeiro\n", "Password=pw-juazeiro\nReadTimeout=30s\n"),
+     0600,
+     {"linha 9: ReadTimeout da seção [Juazeiro] deve ser um número de segundos de 1 a 3600, não '30s'"}},
+    {"ReadTimeoutTwice",
+     Replaced(goodFile, "Password=pw-crato\n", "Password=pw-crato\nReadTimeout=30\nReadTimeout=40\n"),
+     0600,
+     {"linha 13: a chave 'ReadTimeout' aparece duas vezes na seção [Crato]"}},
     {"TlsNeitherOffNorVerify",
      Replaced(goodFile, "Password=pw-central\n", "Password=pw-central\nTls=yes\n"),
      0600,
@@ -368,6 +384,18 @@ TEST(StoreSettingsTls, WithoutTheNewKeysAStoreIsPlainOnPort3306) {
         EXPECT_TRUE((settings.*store).TlsCa.empty());
         EXPECT_TRUE((settings.*store).TlsKey.empty());
     }
+}
+
+TEST(StoreSettingsFile, ReadTimeoutIsTheStoresOwnAndSixtySecondsWhenAbsent) {
+    TTempDir dir;
+    const auto file =
+        WriteFile(dir.Path() / "stores.ini", Replaced(Replaced(goodFile, "pw-crato\n", "pw-crato\nReadTimeout=3600\n"),
+                                                      "pw-saopedro\n", "pw-saopedro\nReadTimeout= 1 \n"));
+    const TStoreSettings settings = LoadStoreSettings(file);
+    EXPECT_EQ(settings.Central.ReadTimeout, 60);
+    EXPECT_EQ(settings.Juazeiro.ReadTimeout, 60);
+    EXPECT_EQ(settings.Crato.ReadTimeout, 3600);
+    EXPECT_EQ(settings.SaoPedro.ReadTimeout, 1);
 }
 
 TEST(StoreSettingsTls, OffIsTheDefaultSpelledOut) {

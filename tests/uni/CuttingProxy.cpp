@@ -38,15 +38,15 @@ bool WaitReadable(int Descriptor, std::stop_token& Stop, steady_clock::time_poin
 
 } // namespace
 
-TCuttingProxy::TCuttingProxy(const std::string& StoreAddress, int StorePort)
+TCuttingProxy::TCuttingProxy(const std::string& StoreAddress, int StorePort, const std::string& ListenAddress)
     : storeAddress_(StoreAddress), storePort_(StorePort) {
     listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = Address("127.0.0.1", 0);
+    sockaddr_in address = Address(ListenAddress, 0);
     socklen_t size = sizeof address;
     if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
         listen(listener_, 1) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
         if (listener_ >= 0) close(listener_);
-        throw std::runtime_error("cannot listen on 127.0.0.1");
+        throw std::runtime_error("cannot listen on " + ListenAddress);
     }
     port_ = ntohs(address.sin_port);
     thread_ = std::jthread([this](std::stop_token Stop) { Serve(Stop); });
@@ -85,12 +85,32 @@ bool TCuttingProxy::Cut() const {
     return told_.wait_for(lock, seconds(5), [this] { return cut_; });
 }
 
+bool TCuttingProxy::Silenced() const {
+    std::unique_lock lock(mutex_);
+    return told_.wait_for(lock, seconds(5), [this] { return silenced_; });
+}
+
+void TCuttingProxy::HoldSilent(std::stop_token Stop) {
+    {
+        const std::lock_guard lock(mutex_);
+        silenced_ = true;
+        told_.notify_all();
+    }
+    std::mutex held;
+    std::unique_lock lock(held);
+    std::condition_variable_any().wait_for(lock, Stop, lifetime, [] { return false; });
+}
+
 bool TCuttingProxy::Relay(std::stop_token Stop, int Client, int Store) {
     const auto deadline = steady_clock::now() + lifetime;
     char buffer[4096];
     long passed = 0; // bytes of the store's answer passed since the cut was asked for
     while (!Stop.stop_requested() && steady_clock::now() < deadline) {
         const long limit = cutAfter_;
+        if (limit >= 0 && passed >= limit && silent_) {
+            HoldSilent(Stop);
+            return false;
+        }
         if (limit >= 0 && passed >= limit) {
             const linger reset{1, 0};
             setsockopt(Client, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);

@@ -23,7 +23,7 @@ int OwnNice() {
 }
 
 // The outcome carries, as its row, the nice value the job ran at.
-TQueryReadOutcome NiceOfTheJob(std::stop_token) {
+TQueryReadOutcome NiceOfTheJob(std::stop_token, TReadActivity&) {
     TQueryReadOutcome outcome;
     outcome.Row = OwnNice();
     return outcome;
@@ -42,7 +42,7 @@ TEST(QueryReadTest, AReadRunsAtALowerPriorityThanTheThreadThatStartedIt) {
 TEST(QueryReadTest, AReadRunsOnAThreadThatCarriesTheReadsName) {
     std::string name;
     TUniQueryRead read(
-        [&name](std::stop_token) {
+        [&name](std::stop_token, TReadActivity&) {
             char own[16] = {};
             pthread_getname_np(pthread_self(), own, sizeof own);
             name = own;
@@ -54,7 +54,8 @@ TEST(QueryReadTest, AReadRunsOnAThreadThatCarriesTheReadsName) {
 }
 
 TEST(QueryReadTest, AFailedJobsErrorComesWholeToTheTaker) {
-    TUniQueryRead read([](std::stop_token) -> TQueryReadOutcome { throw std::runtime_error("Não posso ler"); }, [] {});
+    TUniQueryRead read(
+        [](std::stop_token, TReadActivity&) -> TQueryReadOutcome { throw std::runtime_error("Não posso ler"); }, [] {});
     try {
         read.Take();
         FAIL() << "no error";
@@ -78,11 +79,12 @@ TEST(QueryReadTest, AFailureEndsOnTheTakersThreadAndLeavesNoWorkerRunning) {
     FailureEndedOn = std::thread::id();
     std::atomic<bool> arrivedDone = false;
     {
-        TUniQueryRead read([](std::stop_token) -> TQueryReadOutcome { throw TNotedFailure("Não posso ler"); },
-                           [&] {
-                               std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                               arrivedDone = true;
-                           });
+        TUniQueryRead read(
+            [](std::stop_token, TReadActivity&) -> TQueryReadOutcome { throw TNotedFailure("Não posso ler"); },
+            [&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                arrivedDone = true;
+            });
         try {
             read.Take();
             FAIL() << "no error";

@@ -26,12 +26,12 @@ void YieldToTheWindow() {
 TUniQueryRead::TUniQueryRead(TJob Job, std::function<void()> Arrived) {
     std::promise<TQueryReadOutcome> promise;
     outcome_ = promise.get_future();
-    worker_ = std::jthread([promise = std::move(promise), Job = std::move(Job),
+    worker_ = std::jthread([this, promise = std::move(promise), Job = std::move(Job),
                             Arrived = std::move(Arrived)](std::stop_token Stop) mutable {
         NameThisThread(ReadThreadName);
         YieldToTheWindow();
         try {
-            promise.set_value(Job(std::move(Stop)));
+            promise.set_value(Job(std::move(Stop), activity_));
         } catch (...) {
             promise.set_exception(std::current_exception());
         }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/uni/QueryResult.h"
+#include "platform/uni/ReadActivity.h"
 
+#include <chrono>
 #include <functional>
 #include <future>
 #include <stop_token>
@@ -19,7 +21,8 @@ struct TQueryReadOutcome {
 // to stop and waits for its thread, which ends at once: its connection is closed.
 class TUniQueryRead {
 public:
-    using TJob = std::function<TQueryReadOutcome(std::stop_token)>;
+    // The job tells Activity of its waits on the server.
+    using TJob = std::function<TQueryReadOutcome(std::stop_token, TReadActivity& Activity)>;
 
     // Arrived runs on the worker's thread once the outcome or the failure is there: it may only signal a waiter.
     TUniQueryRead(TJob Job, std::function<void()> Arrived);
@@ -29,10 +32,16 @@ public:
 
     // True once the outcome or the failure is there: Take waits no longer than for the worker's thread to end.
     bool Ready() const;
+    // How long the read has been waiting on its server without a byte; zero when it is not waiting.
+    std::chrono::milliseconds Silence() const { return activity_.Silence(); }
+    // Asks the job to stop without waiting for it: a run that gives up several reads stops them all at once, and
+    // then waits for each.
+    void RequestStop() { worker_.request_stop(); }
     // Waits for the outcome and hands it over, or raises the job's failure. Once only.
     TQueryReadOutcome Take();
 
 private:
     std::future<TQueryReadOutcome> outcome_;
-    std::jthread worker_;
+    TReadActivity activity_;
+    std::jthread worker_; // last: joined before what it uses goes
 };

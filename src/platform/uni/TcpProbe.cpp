@@ -3,30 +3,24 @@
 #include "platform/sysutils/Exceptions.h"
 #include "platform/sysutils/FileDescriptor.h"
 #include "platform/uni/ConnectionMessages.h"
-#include "platform/uni/ThreadNames.h"
 #include "platform/uni/UniErrors.h"
 
 #include <errmsg.h>
 
 #include <arpa/inet.h>
 #include <cerrno>
-#include <future>
 #include <memory>
+#include <mutex>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 using namespace std::chrono;
-
-struct TLookup {
-    int error = 0; // h_errno numbering, or errno for a system failure
-    std::string address;
-};
 
 int ResolverError(int Status, int SystemError) {
     switch (Status) {
@@ -44,18 +38,81 @@ int ResolverError(int Status, int SystemError) {
     }
 }
 
-TLookup Find(const std::string& Host) {
+// One request to the C library's asynchronous resolver. Its memory belongs to the resolver until the request
+// has ended, so a request given up while it runs is kept (see TAbandonedLookups) until it has.
+struct TLookupRequest {
+    explicit TLookupRequest(const std::string& Host) : host(Host) {
+        hints.ai_family = AF_INET;
+        hints.ai_socktype = SOCK_STREAM;
+        request.ar_name = host.c_str();
+        request.ar_request = &hints;
+    }
+    TLookupRequest(const TLookupRequest&) = delete;
+    TLookupRequest& operator=(const TLookupRequest&) = delete;
+    ~TLookupRequest() {
+        if (request.ar_result) freeaddrinfo(request.ar_result);
+    }
+    bool Running() { return gai_error(&request) == EAI_INPROGRESS; }
+
+    std::string host;
     addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    const int status = getaddrinfo(Host.c_str(), nullptr, &hints, &found);
-    if (status != 0) return {ResolverError(status, errno), {}};
-    const std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> list(found, &freeaddrinfo);
-    char text[INET_ADDRSTRLEN];
-    inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(list->ai_addr)->sin_addr, text, sizeof text);
-    return {0, text};
-}
+    gaicb request{};
+};
+
+// The requests given up while the resolver still ran them, freed once it is done with them. Never destroyed: at
+// the program's end the resolver may still be writing into one.
+class TAbandonedLookups {
+public:
+    static TAbandonedLookups& Instance() {
+        static auto* const instance = new TAbandonedLookups;
+        return *instance;
+    }
+    void Keep(std::unique_ptr<TLookupRequest> Request) {
+        const std::lock_guard lock(mutex_);
+        std::erase_if(requests_, [](const auto& Kept) { return !Kept->Running(); });
+        requests_.push_back(std::move(Request));
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<TLookupRequest>> requests_;
+};
+
+class TSystemLookup : public TNameLookup {
+public:
+    explicit TSystemLookup(const std::string& Host) : request_(std::make_unique<TLookupRequest>(Host)) {
+        gaicb* list[] = {&request_->request};
+        const int status = getaddrinfo_a(GAI_NOWAIT, list, 1, nullptr);
+        if (status != 0) failed_ = TLookupOutcome{ResolverError(status, errno), {}};
+    }
+    TSystemLookup(const TSystemLookup&) = delete;
+    TSystemLookup& operator=(const TSystemLookup&) = delete;
+    ~TSystemLookup() override {
+        if (failed_ || !request_->Running()) return;
+        if (gai_cancel(&request_->request) == EAI_CANCELED) return;
+        TAbandonedLookups::Instance().Keep(std::move(request_));
+    }
+
+    std::optional<TLookupOutcome> Wait(std::chrono::milliseconds Slice) override {
+        if (failed_) return failed_;
+        const gaicb* list[] = {&request_->request};
+        const auto seconds = duration_cast<std::chrono::seconds>(Slice);
+        const timespec slice{static_cast<time_t>(seconds.count()),
+                             static_cast<long>(duration_cast<nanoseconds>(Slice - seconds).count())};
+        gai_suspend(list, 1, &slice);
+        const int status = gai_error(&request_->request);
+        if (status == EAI_INPROGRESS) return std::nullopt;
+        if (status != 0) return TLookupOutcome{ResolverError(status, errno), {}};
+        char text[INET_ADDRSTRLEN];
+        const auto* found = request_->request.ar_result;
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr, text, sizeof text);
+        return TLookupOutcome{0, text};
+    }
+
+private:
+    std::unique_ptr<TLookupRequest> request_;
+    std::optional<TLookupOutcome> failed_;
+};
 
 [[noreturn]] void RaiseTimedOut(const std::string& Host) {
     throw EUniError(ConnectTimedOutMessage(Host), CR_CONNECTION_ERROR);
@@ -84,27 +141,24 @@ int AwaitConnect(int Socket, const TDeadline& Deadline, const TStopSignal& Stop)
 
 } // namespace
 
+std::unique_ptr<TNameLookup> StartSystemLookup(const std::string& Host) {
+    return std::make_unique<TSystemLookup>(Host);
+}
+
 std::string ResolveIPv4(const std::string& Host, const TDeadline& Deadline, const TStopSignal& Stop,
-                        std::jthread& Lookup) {
+                        const TNameLookupStart& Start) {
     in_addr numeric{};
     if (inet_pton(AF_INET, Host.c_str(), &numeric) == 1) return Host;
-    // A lookup given up before still runs to its end there; it is waited for rather than left behind.
-    if (Lookup.joinable()) Lookup.join();
-    std::promise<TLookup> promise;
-    auto future = promise.get_future();
-    Lookup = std::jthread([promise = std::move(promise), Host]() mutable {
-        NameThisThread(LookupThreadName);
-        promise.set_value(Find(Host));
-    });
-    // The stop is looked at every few milliseconds: the resolver's thread has no descriptor to wait on.
+    const auto lookup = Start(Host);
+    // The stop is looked at every few milliseconds: the resolver has no descriptor to wait on.
     constexpr auto slice = milliseconds(10);
-    while (future.wait_for(slice) == std::future_status::timeout) {
-        if (Stop.Requested()) throw EAbort("Operation aborted");
+    std::optional<TLookupOutcome> found;
+    while (!(found = lookup->Wait(slice))) {
+        Stop.Check();
         if (Deadline && steady_clock::now() >= *Deadline) RaiseTimedOut(Host);
     }
-    const auto found = future.get();
-    if (found.error != 0) throw EUniError(UnknownHostMessage(Host, found.error), CR_UNKNOWN_HOST);
-    return found.address;
+    if (found->Error != 0) throw EUniError(UnknownHostMessage(Host, found->Error), CR_UNKNOWN_HOST);
+    return found->Address;
 }
 
 void ProbeTcp(const std::string& Host, const std::string& Address, int Port, const TDeadline& Deadline,

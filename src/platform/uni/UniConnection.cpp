@@ -2,6 +2,7 @@
 
 #include "platform/sysutils/AnsiText.h"
 #include "platform/uni/ConnectionMessages.h"
+#include "platform/uni/DeadlineShutdown.h"
 #include "platform/uni/MySQLUniProvider.h"
 #include "platform/uni/TcpProbe.h"
 #include "platform/uni/TlsFailure.h"
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -108,22 +110,40 @@ void SetTlsOptions(MYSQL* Handle, const TUniTls& Tls) {
     mysql_optionsv(Handle, MYSQL_OPT_BIND, "0.0.0.0");
 }
 
-// What the client library's non-blocking call waits for, once the socket or the library's own time-out answered.
-int AwaitHandle(MYSQL* Handle, int Status, const TStopSignal& Stop) {
+// The library runs its non-blocking calls on a stack of its own; its default (60 KB) is tight for a TLS handshake
+// and has no guard page below it.
+constexpr size_t kLibraryStackSize = 256 * 1024;
+
+// A wait of a statement on its server that ran out: the server sent nothing for the read time-out.
+struct TServerSilent {};
+
+// Nothing more is read or written on the socket: a handle closed afterwards (which would read out the rest of a
+// result, or wait on a silent server) closes at once.
+void ShutDownSocket(MYSQL* Handle) {
+    const int socket = mysql_get_socket(Handle);
+    if (socket >= 0) shutdown(socket, SHUT_RDWR);
+}
+
+// What the client library's non-blocking call waits for, once the socket or a time-out answered. A wait without
+// the library's own time-out is the statement's: it ends after ReadTimeoutMs (-1: never) without a byte, raising
+// TServerSilent.
+int AwaitHandle(MYSQL* Handle, int Status, const TStopSignal& Stop, int ReadTimeoutMs) {
     short events = 0;
     if ((Status & MYSQL_WAIT_READ) != 0) events |= POLLIN;
     if ((Status & MYSQL_WAIT_WRITE) != 0) events |= POLLOUT;
     if ((Status & MYSQL_WAIT_EXCEPT) != 0) events |= POLLPRI;
-    const int timeout = (Status & MYSQL_WAIT_TIMEOUT) != 0 ? static_cast<int>(mysql_get_timeout_value_ms(Handle)) : -1;
-    const int socket = mysql_get_socket(Handle);
+    const bool libraryTimeout = (Status & MYSQL_WAIT_TIMEOUT) != 0;
+    const int timeout = libraryTimeout ? static_cast<int>(mysql_get_timeout_value_ms(Handle)) : ReadTimeoutMs;
     short ready = 0;
     try {
-        ready = Stop.Wait(socket, events, timeout);
+        ready = Stop.Wait(mysql_get_socket(Handle), events, timeout);
     } catch (const EAbort&) {
-        // Given up: nothing more is read or written, so that closing the handle (which would read out the rest of
-        // a result, or wait on a silent server) ends at once.
-        if (socket >= 0) shutdown(socket, SHUT_RDWR);
+        ShutDownSocket(Handle);
         throw;
+    }
+    if (ready == 0 && !libraryTimeout) {
+        ShutDownSocket(Handle);
+        throw TServerSilent();
     }
     if (ready == 0) return MYSQL_WAIT_TIMEOUT;
     // A socket in error or hung up answers whatever was waited for: the library's next read or write finds out.
@@ -137,30 +157,46 @@ int AwaitHandle(MYSQL* Handle, int Status, const TStopSignal& Stop) {
 
 // Carries a call of the client library's non-blocking API to its end, waiting on the connection's socket in
 // between: Status is what the call's start returned, Continue runs the call's continuation on a wait's answer.
-// True when the last wait ended at the library's time-out.
-template <class TContinue> bool Complete(MYSQL* Handle, int Status, const TStopSignal& Stop, TContinue Continue) {
+// The stop is looked at after every step, so that rows already received are not all taken first. True when the
+// last wait ended at the library's time-out.
+template <class TContinue>
+bool Complete(MYSQL* Handle, int Status, const TStopSignal& Stop, int ReadTimeoutMs, TContinue Continue) {
     bool timedOut = false;
-    while (Status != 0) {
-        const int answered = AwaitHandle(Handle, Status, Stop);
+    for (;;) {
+        if (Stop.Requested()) {
+            ShutDownSocket(Handle);
+            Stop.Check();
+        }
+        if (Status == 0) return timedOut;
+        const int answered = AwaitHandle(Handle, Status, Stop, ReadTimeoutMs);
         timedOut = answered == MYSQL_WAIT_TIMEOUT;
         Status = Continue(answered);
     }
-    return timedOut;
 }
 
 // Runs a statement without waiting inside the library: returns its mysql_real_query result.
-int RunStatement(MYSQL* Handle, const std::string& Sql, const TStopSignal& Stop) {
+int RunStatement(MYSQL* Handle, const std::string& Sql, const TStopSignal& Stop, int ReadTimeoutMs) {
     int failed = 0;
     const int status = mysql_real_query_start(&failed, Handle, Sql.data(), Sql.size());
-    Complete(Handle, status, Stop, [&](int Ready) { return mysql_real_query_cont(&failed, Handle, Ready); });
+    Complete(Handle, status, Stop, ReadTimeoutMs,
+             [&](int Ready) { return mysql_real_query_cont(&failed, Handle, Ready); });
     return failed;
 }
 
-MYSQL_ROW FetchRow(MYSQL* Handle, MYSQL_RES* Result, const TStopSignal& Stop) {
+MYSQL_ROW FetchRow(MYSQL* Handle, MYSQL_RES* Result, const TStopSignal& Stop, int ReadTimeoutMs) {
     MYSQL_ROW row = nullptr;
     const int status = mysql_fetch_row_start(&row, Result);
-    Complete(Handle, status, Stop, [&](int Ready) { return mysql_fetch_row_cont(&row, Result, Ready); });
+    Complete(Handle, status, Stop, ReadTimeoutMs, [&](int Ready) { return mysql_fetch_row_cont(&row, Result, Ready); });
     return row;
+}
+
+// The library puts the socket back into blocking mode after its TCP connection; its plain reads do not block
+// anyway, but its TLS reads would, inside the call, where no stop or time-out of ours reaches them. Non-blocking,
+// they hand every wait back.
+void HandWaitsBack(MYSQL* Handle) {
+    const int socket = mysql_get_socket(Handle);
+    const int flags = fcntl(socket, F_GETFL);
+    if (flags >= 0) fcntl(socket, F_SETFL, flags | O_NONBLOCK);
 }
 
 // What is left of the connection time-out, in the whole seconds the client library takes, at least one.
@@ -181,12 +217,16 @@ std::string TUniConnection::HostName() const {
     return host.empty() ? "localhost" : host;
 }
 
+int TUniConnection::ReadTimeoutMs() const {
+    return ReadTimeout > 0 ? ReadTimeout * 1000 : -1;
+}
+
 void TUniConnection::Connect(std::stop_token Stop) {
-    const TStopSignal stop(std::move(Stop));
+    TStopSignal stop(std::move(Stop));
     Connect(stop);
 }
 
-void TUniConnection::Connect(const TStopSignal& Stop) {
+void TUniConnection::Connect(TStopSignal& Stop) {
     if (Connected()) return;
     if (!UniProviderRegistered(ProviderName))
         throw EUniError("Provider '" + ProviderName + "' is not registered", CR_UNKNOWN_ERROR);
@@ -194,16 +234,17 @@ void TUniConnection::Connect(const TStopSignal& Stop) {
     const TDeadline deadline =
         ConnectionTimeout > 0 ? TDeadline(steady_clock::now() + seconds(ConnectionTimeout)) : std::nullopt;
     const auto host = HostName();
-    const auto address = ResolveIPv4(host, deadline, Stop, lookup_);
+    const auto address = ResolveIPv4(host, deadline, Stop, LookupName);
     LogIn(host, address, deadline, Stop);
 }
 
 void TUniConnection::LogIn(const std::string& Host, const std::string& Address, const TDeadline& Deadline,
-                           const TStopSignal& Stop) {
+                           TStopSignal& Stop) {
     THandle handle(mysql_init(nullptr));
     if (!handle) throw std::bad_alloc();
     // Every wait on the server is our own, so that a stop can end it at any moment.
-    mysql_optionsv(handle.get(), MYSQL_OPT_NONBLOCK, 0);
+    const size_t stackSize = kLibraryStackSize;
+    mysql_optionsv(handle.get(), MYSQL_OPT_NONBLOCK, &stackSize);
     SetOptions(handle.get(), SecondsLeft(Deadline));
     SetTlsOptions(handle.get(), Tls);
     const int port = Port == 0 ? kDefaultPort : Port;
@@ -214,12 +255,19 @@ void TUniConnection::LogIn(const std::string& Host, const std::string& Address, 
     // The library checks the server's certificate against the host it is given: a verified connection gives it
     // the name from the settings, which it resolves itself, and a plain one the address found above.
     const std::string& target = Tls.Verify ? Host : Address;
+    // The library's own waits in the TLS handshake have a time-out each, none for the whole login.
+    const TDeadlineShutdown limit(Stop, Deadline);
     MYSQL* connected = nullptr;
     const int status = mysql_real_connect_start(&connected, handle.get(), target.c_str(), username.c_str(),
                                                 password.c_str(), database.empty() ? nullptr : database.c_str(),
                                                 static_cast<unsigned>(port), nullptr, 0);
-    const bool timedOut = Complete(handle.get(), status, Stop,
+    // The socket is there from the first call on; withdrawn before the handle can close.
+    const TPublishedSocket published(Stop, mysql_get_socket(handle.get()));
+    // The library times its own waits here, and the deadline bounds the whole.
+    const bool timedOut = Complete(handle.get(), status, Stop, -1,
                                    [&](int Ready) { return mysql_real_connect_cont(&connected, handle.get(), Ready); });
+    if (limit.Passed())
+        throw EUniError(LostConnectionMessage(TSocketDirection::Reading, ETIMEDOUT), static_cast<int>(CR_SERVER_LOST));
     if (!connected) {
         if (mysql_errno(handle.get()) == CR_SSL_CONNECTION_ERROR)
             throw EUniError(TlsFailureMessage(Host, ErrorText(handle.get())), CR_SSL_CONNECTION_ERROR);
@@ -228,8 +276,13 @@ void TUniConnection::LogIn(const std::string& Host, const std::string& Address, 
         if (TcpConnectFailed(mysql_errno(handle.get()))) ProbeTcp(Host, Address, port, Deadline, Stop);
         RaiseLoginError(handle.get(), timedOut);
     }
+    if (Tls.Verify) HandWaitsBack(handle.get());
     const std::string setNames = std::string("SET NAMES '") + kCharacterSet + "'";
-    if (RunStatement(handle.get(), setNames, Stop) != 0) RaiseLoginError(handle.get());
+    try {
+        if (RunStatement(handle.get(), setNames, Stop, ReadTimeoutMs()) != 0) RaiseLoginError(handle.get());
+    } catch (const TServerSilent&) {
+        throw EUniError(LostConnectionMessage(TSocketDirection::Reading, ETIMEDOUT), static_cast<int>(CR_SERVER_LOST));
+    }
     handle_ = std::move(handle);
 }
 
@@ -237,21 +290,30 @@ void TUniConnection::Disconnect() {
     handle_.reset();
 }
 
-void TUniConnection::ExecuteQuery(const std::string& Sql, TMySQLResultReader& Reader, std::stop_token Stop) {
-    const TStopSignal stop(std::move(Stop));
+void TUniConnection::ExecuteQuery(const std::string& Sql, TMySQLResultReader& Reader, std::stop_token Stop,
+                                  TReadActivity* Activity) {
+    TStopSignal stop(std::move(Stop), Activity);
     Connect(stop);
+    std::optional<TClientError> error;
     try {
-        if (const auto error = Fetch(Sql, Reader, stop)) RaiseStatementError(*error, stop);
-    } catch (const EAbort&) {
+        error = Fetch(Sql, Reader, stop);
+    } catch (const TServerSilent&) {
+        // A silent store is not called again at once: the link that went silent would only keep the run waiting.
+        Disconnect();
+        throw EMyError(LostConnectionMessage(TSocketDirection::Reading, ETIMEDOUT), static_cast<int>(CR_SERVER_LOST));
+    } catch (...) {
         // The statement was given up halfway: its connection cannot serve another one.
         Disconnect();
         throw;
     }
+    if (error) RaiseStatementError(*error, stop);
 }
 
 std::optional<TUniConnection::TClientError> TUniConnection::Fetch(const std::string& Sql, TMySQLResultReader& Reader,
-                                                                  const TStopSignal& Stop) {
+                                                                  TStopSignal& Stop) {
     MYSQL* mysql = handle_.get();
+    const TPublishedSocket published(Stop, mysql_get_socket(mysql));
+    const int readTimeout = ReadTimeoutMs();
     // A statement whose connection broke reads "Lost connection" without the socket's error, which errno still
     // holds right after the failing call: it is cleared before each call that reads or writes the socket.
     const auto lastError = [mysql] {
@@ -259,7 +321,7 @@ std::optional<TUniConnection::TClientError> TUniConnection::Fetch(const std::str
         return TClientError{mysql_errno(mysql), ErrorText(mysql), socketError};
     };
     errno = 0;
-    if (RunStatement(mysql, Sql, Stop) != 0) return lastError();
+    if (RunStatement(mysql, Sql, Stop, readTimeout) != 0) return lastError();
     // Rows are taken from the socket one by one: the reader keeps its own compact copy, so the client
     // library never holds the whole result a second time.
     errno = 0;
@@ -268,18 +330,25 @@ std::optional<TUniConnection::TClientError> TUniConnection::Fetch(const std::str
         if (mysql_field_count(mysql) != 0) return lastError();
         return std::nullopt;
     }
-    Reader.Columns(mysql_fetch_fields(result.get()), mysql_num_fields(result.get()));
-    for (;;) {
-        errno = 0;
-        const MYSQL_ROW row = FetchRow(mysql, result.get(), Stop);
-        if (!row) break;
-        Reader.Row(row, mysql_fetch_lengths(result.get()));
+    try {
+        Reader.Columns(mysql_fetch_fields(result.get()), mysql_num_fields(result.get()));
+        for (;;) {
+            errno = 0;
+            const MYSQL_ROW row = FetchRow(mysql, result.get(), Stop, readTimeout);
+            if (!row) break;
+            Reader.Row(row, mysql_fetch_lengths(result.get()));
+        }
+    } catch (...) {
+        // Freeing a result read halfway reads out the rest, waiting as long as the server takes: nothing more is
+        // read, and the connection goes.
+        ShutDownSocket(mysql);
+        throw;
     }
     if (mysql_errno(mysql) != 0) return lastError();
     return std::nullopt;
 }
 
-void TUniConnection::RaiseStatementError(const TClientError& Error, const TStopSignal& Stop) {
+void TUniConnection::RaiseStatementError(const TClientError& Error, TStopSignal& Stop) {
     const int code = static_cast<int>(Error.Code);
     if (!ConnectionBroke(Error.Code)) throw EMyError(Error.Text, code);
     const auto message = LostConnection(Error.Code, Error.Text, Error.SocketError);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/uni/ReadActivity.h"
 #include "platform/uni/TcpProbe.h"
 
 #include <mysql.h>
@@ -8,7 +9,6 @@
 #include <optional>
 #include <stop_token>
 #include <string>
-#include <thread>
 
 // Receives a statement's result as it arrives from the server: the column descriptions once, then every
 // row as the server's text, one value per column (null pointer for null).
@@ -32,7 +32,9 @@ struct TUniTls {
 // A connection to one store's MySQL database. It connects when its query first opens and stays connected
 // until it is destroyed; a connection found broken by a statement is replaced at once by a new one.
 // One thread at a time uses it. Connecting and running a statement can be given up from any thread through
-// the stop token they are given: the wait ends at once, the connection is closed and EAbort raised.
+// the stop token they are given: the wait ends at once, wherever it is (in the TLS handshake too), the connection
+// is closed and EAbort raised. Every wait has an end: the whole login is bounded by ConnectionTimeout, and a
+// server that sends nothing for ReadTimeout in the middle of a statement is taken for a lost connection.
 class TUniConnection {
 public:
     explicit TUniConnection(std::string Name);
@@ -48,9 +50,13 @@ public:
     std::string Username = "root";
     std::string Password; // never shown in any message
     std::string Database;
-    bool LoginPrompt = false;   // no dialog exists below the window: the settings are always used as they are
-    int ConnectionTimeout = 15; // seconds for the TCP connection and the login; 0: no limit
+    bool LoginPrompt = false; // no dialog exists below the window: the settings are always used as they are
+    int ConnectionTimeout =
+        15;               // seconds for the name lookup, the TCP connection, the TLS handshake and the login; 0: none
+    int ReadTimeout = 60; // seconds without a byte from the server in the middle of a statement; 0: no limit
     TUniTls Tls;
+    // Starts the lookup of a host name; the system's resolver unless a test stands in for it.
+    TNameLookupStart LookupName = StartSystemLookup;
 
     bool Connected() const { return handle_ != nullptr; }
     // Resolves the host, opens the TCP connection, logs in and sets the character set. Raises EUniError.
@@ -60,7 +66,9 @@ public:
     // Runs a statement, connecting first when not connected, and hands its whole result to Reader (nothing
     // for a statement that gives no result set). Raises EMyError; when the connection broke, one new
     // connection is tried at once before raising.
-    void ExecuteQuery(const std::string& Sql, TMySQLResultReader& Reader, std::stop_token Stop = {});
+    // Activity, when given, is told of every wait on the server.
+    void ExecuteQuery(const std::string& Sql, TMySQLResultReader& Reader, std::stop_token Stop = {},
+                      TReadActivity* Activity = nullptr);
 
 private:
     struct THandleCloser {
@@ -74,12 +82,12 @@ private:
     };
 
     std::string HostName() const;
-    void Connect(const TStopSignal& Stop);
-    void LogIn(const std::string& Host, const std::string& Address, const TDeadline& Deadline, const TStopSignal& Stop);
-    std::optional<TClientError> Fetch(const std::string& Sql, TMySQLResultReader& Reader, const TStopSignal& Stop);
-    [[noreturn]] void RaiseStatementError(const TClientError& Error, const TStopSignal& Stop);
+    int ReadTimeoutMs() const;
+    void Connect(TStopSignal& Stop);
+    void LogIn(const std::string& Host, const std::string& Address, const TDeadline& Deadline, TStopSignal& Stop);
+    std::optional<TClientError> Fetch(const std::string& Sql, TMySQLResultReader& Reader, TStopSignal& Stop);
+    [[noreturn]] void RaiseStatementError(const TClientError& Error, TStopSignal& Stop);
 
     std::string name_;
     THandle handle_;
-    std::jthread lookup_; // the last host name lookup, which may still run after a wait for it was given up
 };

@@ -78,10 +78,10 @@ std::unique_ptr<TUniQueryRead> TUniQuery::StartRead(std::function<void()> Arrive
     }
     // The job gets copies: the query is not touched from the worker's thread.
     auto job = [what = FetchOrder(), key = refreshing_ ? refreshing_->Key : std::vector<TNotedValue>(),
-                held](std::stop_token Stop) {
+                held](std::stop_token Stop, TReadActivity& Activity) {
         held->Clear();
         TQueryReadOutcome outcome;
-        Fetch(what, outcome.Result, std::move(Stop));
+        Fetch(what, outcome.Result, std::move(Stop), &Activity);
         outcome.Row = FindRow(outcome.Result, key);
         return outcome;
     };
@@ -140,11 +140,11 @@ void TUniQuery::Close() {
     DataEvent(TDataEvent::deDataSetChange);
 }
 
-void TUniQuery::Fetch(const TFetch& What, TQueryResult& Into, std::stop_token Stop) {
+void TUniQuery::Fetch(const TFetch& What, TQueryResult& Into, std::stop_token Stop, TReadActivity* Activity) {
     // The query's own DatabaseError, for a fetch that may run on another thread than the query's.
     const auto raise = [&What](const std::string& Message) { throw EDatabaseError(What.QueryName + ": " + Message); };
     if (!What.Connection) raise("Connection is not defined");
-    What.Connection->ExecuteQuery(What.Sql, Into, std::move(Stop));
+    What.Connection->ExecuteQuery(What.Sql, Into, std::move(Stop), Activity);
     if (!Into.HasResultSet()) raise("Statement does not return a result set");
 }
 

@@ -74,7 +74,7 @@ private:
 
     TFetch FetchOrder() const;
     // Runs the statement on the connection into Into, which must hold no rows; raises when it gives no result set.
-    static void Fetch(const TFetch& What, TQueryResult& Into, std::stop_token Stop);
+    static void Fetch(const TFetch& What, TQueryResult& Into, std::stop_token Stop, TReadActivity* Activity = nullptr);
     // The current row's key and the columns, before the rows held go.
     TRefreshStart NoteRefreshStart() const;
     void EndRefresh(const TRefreshStart& Start, int Row);
