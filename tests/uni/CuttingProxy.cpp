@@ -90,6 +90,11 @@ bool TCuttingProxy::Silenced() const {
     return told_.wait_for(lock, seconds(5), [this] { return silenced_; });
 }
 
+bool TCuttingProxy::SilentNow() const {
+    const std::lock_guard lock(mutex_);
+    return silenced_;
+}
+
 void TCuttingProxy::HoldSilent(std::stop_token Stop) {
     {
         const std::lock_guard lock(mutex_);

@@ -30,6 +30,8 @@ public:
     }
     // Whether the link has gone silent, waiting at most five seconds for it.
     bool Silenced() const;
+    // Whether the link has gone silent, at once.
+    bool SilentNow() const;
     // Whether the client's connection has been reset, waiting at most five seconds for it: the client may see the
     // reset before the proxy's thread has told of it.
     bool Cut() const;

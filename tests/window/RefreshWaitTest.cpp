@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -155,6 +156,106 @@ TEST_F(RefreshWaitTest, ABranchStoreStoppedWhileItsThreadReadsIsReportedAndTheRu
     EXPECT_EQ(Cell(0, 7), "") << "Crato's column stays empty";
     EXPECT_EQ(Cell(0, 8), "04") << "Juazeiro's column is filled";
     EXPECT_FALSE(form.Refreshing());
+}
+
+const std::string silentStoreText = "Lost connection to MySQL server during query\n"
+                                    "Error on data reading from the connection:\n"
+                                    "Connection timed out.\n"
+                                    "Socket Error Code: 110($6E)";
+
+// A store reached through a link that goes silent in the middle of its result: its rows are a large sequence.
+class SilentLinkWaitTest : public RefreshWaitTest {
+protected:
+    std::unique_ptr<TCuttingProxy> SilentInTheResult(Store S, const std::string& Statement) {
+        const auto& setting = stores.Setting(S);
+        auto proxy = std::make_unique<TCuttingProxy>(setting.Server, setting.Port == 0 ? 3306 : setting.Port);
+        auto& connection = Connection(S);
+        connection.Server = "127.0.0.1";
+        connection.Port = proxy->Port();
+        auto& query = S == Store::Central ? form.qryProdutos : S == Store::Crato ? form.qryCrato : form.qryJuazeiro;
+        query.SQL = {Statement};
+        proxy->SilenceAfter(256 * 1024);
+        return proxy;
+    }
+};
+
+const std::string largeBranch = "select seq as codprod, 1 as qtestoque from seq_1_to_200000";
+const std::string largeCentral = "select seq as codprod, 'P' as descricao, 'UN' as und, 1 as punit, 1 as pcusto, "
+                                 "1 as qtestoque from seq_1_to_200000";
+
+TEST_F(SilentLinkWaitTest, ABranchSilentInItsResultIsReportedAfterTheReadTimeOutAndTheRunGoesOn) {
+    stores.Load(Store::Central, Products(2));
+    stores.Load(Store::Juazeiro, {Stock(1, 4)});
+    const auto proxy = SilentInTheResult(Store::Crato, largeBranch);
+    form.Crato.ReadTimeout = 1;
+    QElapsedTimer run;
+    run.start();
+    Refresh();
+    EXPECT_TRUE(proxy->Silenced());
+    EXPECT_GE(run.elapsed(), 1000);
+    EXPECT_LT(run.elapsed(), 2500);
+    ASSERT_EQ(answerer.Boxes().size(), 1u);
+    EXPECT_EQ(answerer.Boxes()[0].Text, "Não posso conectar em Crato");
+    EXPECT_EQ(form.DBGrid1->model()->rowCount(), 2);
+    EXPECT_EQ(Cell(0, 7), "") << "Crato's column stays empty";
+    EXPECT_EQ(Cell(0, 8), "04") << "Juazeiro's column is filled";
+    EXPECT_FALSE(form.Label5->isVisible()) << "the waiting line goes with the reads";
+}
+
+TEST_F(SilentLinkWaitTest, TheCentralStoreSilentInItsResultIsReportedAsAnErrorAfterTheReadTimeOut) {
+    const auto proxy = SilentInTheResult(Store::Central, largeCentral);
+    form.Central.ReadTimeout = 1;
+    Refresh();
+    EXPECT_TRUE(proxy->Silenced());
+    ASSERT_EQ(answerer.Boxes().size(), 1u);
+    EXPECT_EQ(answerer.Boxes()[0].Icon, QMessageBox::Critical);
+    EXPECT_EQ(answerer.Boxes()[0].Text.toStdString(), silentStoreText);
+    EXPECT_FALSE(form.Refreshing());
+}
+
+struct SilentResultCase {
+    const char* name;
+    Store store;
+};
+
+const SilentResultCase silentResultCases[] = {{"Central", Store::Central}, {"Crato", Store::Crato}};
+
+class SilentResultTest : public SilentLinkWaitTest, public testing::WithParamInterface<SilentResultCase> {};
+
+TEST_P(SilentResultTest, ClosingTheWindowWhileAStoreIsSilentInItsResultEndsTheRunAtOnce) {
+    stores.Load(Store::Central, Products(10));
+    const auto proxy =
+        SilentInTheResult(GetParam().store, GetParam().store == Store::Central ? largeCentral : largeBranch);
+    // The close comes from a timer in the run: a look that waited would hold the run itself.
+    CloseWhen([&proxy] { return proxy->SilentNow(); });
+    Refresh();
+    EXPECT_GE(SinceClose(), 0) << "the run ended before it could be closed";
+    EXPECT_LT(SinceClose(), 1000) << "the run ends within a second of the close";
+    EXPECT_TRUE(answerer.Boxes().empty()) << "no box comes while the program closes";
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !form.isVisible(); }, 1000));
+    EXPECT_EQ(OwnThreadsLeft(), 0) << "every thread of ours has ended";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, SilentResultTest, testing::ValuesIn(silentResultCases),
+                         [](const auto& Info) { return std::string(Info.param.name); });
+
+TEST_F(SilentLinkWaitTest, TheWaitingLineNamesTheSilentStoreWithItsSecondsAndGoesAfterTheRun) {
+    stores.Load(Store::Central, Products(2));
+    const auto proxy = SilentInTheResult(Store::Crato, largeBranch);
+    form.Crato.ReadTimeout = 7;
+    std::string seen;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, &form, [&] {
+        if (form.Label5->isVisible() && form.Label5->Caption().find("sem dados") != std::string::npos)
+            seen = form.Label5->Caption();
+    });
+    watcher.start(50);
+    Refresh();
+    EXPECT_EQ(seen.rfind("Aguardando Crato: sem dados há ", 0), 0u) << seen;
+    EXPECT_TRUE(seen.ends_with(" s")) << seen;
+    EXPECT_FALSE(form.Label5->isVisible());
+    ASSERT_EQ(answerer.Boxes().size(), 1u);
+    EXPECT_EQ(answerer.Boxes()[0].Text, "Não posso conectar em Crato");
 }
 
 } // namespace
