@@ -71,7 +71,7 @@ public:
     virtual bool Closing() const { return false; }
     // Told when the reads start, with what tells the stores still being read at any moment on the run's thread,
     // and again with an empty function when the run ends: a host that shows nothing lets it pass.
-    virtual void StoresBeingRead(TStoreWaits) {}
+    virtual void StoresBeingRead(const TStoreWaits&) {}
 
 private:
     std::mutex wakeMutex_;

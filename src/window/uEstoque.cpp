@@ -198,8 +198,8 @@ bool TForm1::Closing() const {
     return closeRequested_ || (Application && Application->Terminated());
 }
 
-void TForm1::StoresBeingRead(TStoreWaits Waits) {
-    storeWaits_ = std::move(Waits);
+void TForm1::StoresBeingRead(const TStoreWaits& Waits) {
+    storeWaits_ = Waits;
     if (storeWaits_)
         storeWaitTimer_->start();
     else

@@ -98,7 +98,7 @@ private:
     bool WaitUntil(const std::function<bool()>& Ready) override;
     void WakeUp() override;
     bool Closing() const override;
-    void StoresBeingRead(TStoreWaits Waits) override;
+    void StoresBeingRead(const TStoreWaits& Waits) override;
     void ShowStoreWaits();
 
     TStockFind find_{*this};

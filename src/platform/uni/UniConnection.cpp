@@ -112,7 +112,7 @@ void SetTlsOptions(MYSQL* Handle, const TUniTls& Tls) {
 
 // The library runs its non-blocking calls on a stack of its own; its default (60 KB) is tight for a TLS handshake
 // and has no guard page below it.
-constexpr size_t kLibraryStackSize = 256 * 1024;
+constexpr size_t kLibraryStackSize = size_t{256} * 1024;
 
 // A wait of a statement on its server that ran out: the server sent nothing for the read time-out.
 struct TServerSilent {};
