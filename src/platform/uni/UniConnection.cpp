@@ -266,14 +266,16 @@ void TUniConnection::LogIn(const std::string& Host, const std::string& Address, 
     // The library times its own waits here, and the deadline bounds the whole.
     const bool timedOut = Complete(handle.get(), status, Stop, -1,
                                    [&](int Ready) { return mysql_real_connect_cont(&connected, handle.get(), Ready); });
-    if (limit.Passed())
-        throw EUniError(LostConnectionMessage(TSocketDirection::Reading, ETIMEDOUT), static_cast<int>(CR_SERVER_LOST));
     if (!connected) {
-        if (mysql_errno(handle.get()) == CR_SSL_CONNECTION_ERROR)
-            throw EUniError(TlsFailureMessage(Host, ErrorText(handle.get())), CR_SSL_CONNECTION_ERROR);
         // The library's error does not carry the socket's (a refused port reads as "in progress"): a TCP
         // connection of our own finds out why, within what is left of the time-out.
         if (TcpConnectFailed(mysql_errno(handle.get()))) ProbeTcp(Host, Address, port, Deadline, Stop);
+        // Past the TCP connection, the deadline cut the login short, whatever the library made of it.
+        if (limit.Passed())
+            throw EUniError(LostConnectionMessage(TSocketDirection::Reading, ETIMEDOUT),
+                            static_cast<int>(CR_SERVER_LOST));
+        if (mysql_errno(handle.get()) == CR_SSL_CONNECTION_ERROR)
+            throw EUniError(TlsFailureMessage(Host, ErrorText(handle.get())), CR_SSL_CONNECTION_ERROR);
         RaiseLoginError(handle.get(), timedOut);
     }
     if (Tls.Verify) HandWaitsBack(handle.get());
