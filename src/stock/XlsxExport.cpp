@@ -13,7 +13,8 @@
 
 namespace {
 
-constexpr int ProgressRows = 1024;
+// A row takes the library some 20 µs: the caller hears every few milliseconds.
+constexpr int ProgressRows = 256;
 // How often the caller hears while the workbook is packed: well within the 50 ms a window may go unhandled.
 constexpr auto PackingLook = std::chrono::milliseconds(20);
 
@@ -174,6 +175,7 @@ bool Pack(lxw_workbook* Workbook, int Rows, const TExportProgress& Progress, TPa
             const lxw_error error = workbook_close(Workbook);
             promise.set_value({error, errno});
         });
+        // Told on after a stop too: the caller keeps handling its events until the packing ends.
         while (result.wait_for(PackingLook) != std::future_status::ready)
             stopped = !Progress(Rows) || stopped;
     }

@@ -165,7 +165,7 @@ TEST_F(XlsxExportTest, AnEmptyTableGivesTheTitlesAndTheTotals) {
 }
 
 TEST_F(XlsxExportTest, AStopLeavesNoFile) {
-    for (int code = 10; code < 2100; ++code)
+    for (int code = 10; code < 600; ++code)
         Add({code, "MAIS", 1, 1, 1, std::nullopt, std::nullopt, std::nullopt});
     const TTableCells cells(tables.memEstoque, GridColumns);
     int told = 0;
@@ -173,7 +173,7 @@ TEST_F(XlsxExportTest, AStopLeavesNoFile) {
         told = Rows;
         return false;
     }));
-    EXPECT_EQ(told, 1024);
+    EXPECT_EQ(told, 256);
     EXPECT_EQ(Files(), std::vector<fs::path>{});
 }
 
