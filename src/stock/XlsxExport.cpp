@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <future>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -99,16 +100,28 @@ private:
         bold_ = workbook_add_format(workbook_.get());
         format_set_bold(bold_);
         const auto& fields = cells_.Fields();
-        for (size_t column = 0; column < fields.size(); ++column) {
-            lxw_format* format = workbook_add_format(workbook_.get());
-            if (fields[column] && !IsText(*fields[column]) && !fields[column]->DisplayFormat().empty())
-                format_set_num_format(format, SpreadsheetFormat(fields[column]->DisplayFormat()).c_str());
-            if (column < sheet_.Columns.size() && sheet_.Columns[column].Color) {
-                format_set_pattern(format, LXW_PATTERN_SOLID);
-                format_set_bg_color(format, LightFill(*sheet_.Columns[column].Color));
-            }
-            formats_.push_back(format);
+        for (size_t column = 0; column < fields.size(); ++column)
+            formats_.push_back(ColumnFormat(fields[column], column));
+    }
+
+    // None for a column in the spreadsheet's own look: a cell without a format costs the library less to write. Columns
+    // of the same look share one format: the library looks up a format that equals another one on every cell it
+    // writes with it, which made the export half as slow again.
+    lxw_format* ColumnFormat(const TField* Field, size_t Column) {
+        std::string number;
+        if (Field && !IsText(*Field)) number = SpreadsheetFormat(Field->DisplayFormat());
+        std::optional<uint32_t> fill;
+        if (Column < sheet_.Columns.size()) fill = sheet_.Columns[Column].Color;
+        if (number.empty() && !fill) return nullptr;
+        lxw_format*& format = looks_[{number, fill}];
+        if (format) return format;
+        format = workbook_add_format(workbook_.get());
+        if (!number.empty()) format_set_num_format(format, number.c_str());
+        if (fill) {
+            format_set_pattern(format, LXW_PATTERN_SOLID);
+            format_set_bg_color(format, LightFill(*fill));
         }
+        return format;
     }
 
     void AddSheet() {
@@ -157,6 +170,7 @@ private:
     TWorkbook workbook_{nullptr, &lxw_workbook_free};
     lxw_format* bold_ = nullptr;
     std::vector<lxw_format*> formats_;
+    std::map<std::pair<std::string, std::optional<uint32_t>>, lxw_format*> looks_;
     lxw_worksheet* worksheet_ = nullptr;
     int sheets_ = 0;
     lxw_row_t row_ = 0;
