@@ -1,12 +1,15 @@
 // The workbook export at 10^5 and 10^6 rows beside a plain C program that writes the same cells with the same
 // library and options (plain_xlsx.c), in the same run: the export must take at most 1.3 times as long. Each reports
-// the file's size and the peak memory the writing itself added (the table is built before the peak is reset).
+// the file's size and the peak memory the writing itself added (the table is built before the peak is reset); the
+// export also reports the longest it went without telling its caller.
 #include "plain_xlsx.h"
 #include "stock/StockTables.h"
 #include "stock/XlsxExport.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -93,8 +96,17 @@ void BM_ExportXlsx(benchmark::State& State) {
     const auto path = BenchFile(".xlsx");
     ResetPeak();
     const long before = ResidentKb();
+    // The longest the caller went unheard: a window handles its events only when it hears.
+    auto last = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::duration longest{};
     for (auto _ : State)
-        ExportXlsx(path, cells, sheet, [](int) { return true; });
+        ExportXlsx(path, cells, sheet, [&](int) {
+            const auto now = std::chrono::steady_clock::now();
+            longest = std::max(longest, now - last);
+            last = now;
+            return true;
+        });
+    State.counters["longest_gap_ms"] = std::chrono::duration<double, std::milli>(longest).count();
     Report(State, path, before);
 }
 BENCHMARK(BM_ExportXlsx)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(1);
