@@ -4,7 +4,7 @@
 # What building the program and its tests needs, and the stores it reads.
 # shellcheck disable=SC2034 # used by the scripts that source this one
 build_packages=(build-essential cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev libmariadb-dev libinih-dev
-  qt6-base-dev mariadb-server mariadb-client locales)
+  libxlsxwriter-dev qt6-base-dev mariadb-server mariadb-client locales)
 # What checks the code: its formatting and clang-tidy's checks.
 # shellcheck disable=SC2034 # used by the scripts that source this one
 check_packages=(clang-format clang-tidy)

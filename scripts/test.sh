@@ -8,8 +8,9 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=scripts/common.sh
 source "$here/common.sh"
 
+# python3-openpyxl: the tests read the exported workbooks back with it.
 install_packages "${build_packages[@]}" "${check_packages[@]}" xvfb xauth fonts-dejavu-core clang libclang-rt-14-dev \
-  openssl lintian
+  openssl lintian python3-openpyxl
 generate_locales
 bash "$here/teststores.sh" start
 check_format

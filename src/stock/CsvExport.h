@@ -1,9 +1,9 @@
 #pragma once
 
+#include "stock/ExportFile.h"
 #include "stock/StockCells.h"
 
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -13,13 +13,10 @@ char CsvSeparator(const TFormatSettings& Settings);
 // break; as it is otherwise.
 void AppendCsvField(std::string& Out, std::string_view Field, char Separator);
 
-// Told how many rows have been written; answers false to stop the export.
-using TCsvProgress = std::function<bool(int RowsWritten)>;
-
 // Writes the titles and every row of Cells to the file Path: UTF-8 with a byte-order mark, lines ended by CR LF,
 // numbers with the decimal separator of Settings and no thousands separator, so that a spreadsheet in the user's
 // language reads them as numbers. The file is written aside, in the same folder, and renamed into place once
 // complete, so Path holds either its old content or the whole export. Returns false when Progress stopped the
 // export, and leaves no file then; raises EInOutError, naming the file, when it cannot be written.
 bool ExportCsv(const std::filesystem::path& Path, const TTableCells& Cells, const TFormatSettings& Settings,
-               const TCsvProgress& Progress);
+               const TExportProgress& Progress);

@@ -23,6 +23,10 @@ public:
     // The cells of row RecNo as the grid shows them, with the given number format settings; the current row of
     // the table does not move.
     void Row(int RecNo, const TFormatSettings& Settings, std::vector<std::string>& Cells) const;
+    // For a writer that keeps each cell's type and value: the table, and the field of each column (null for a
+    // column the table lacks).
+    TDataSet& DataSet() const { return dataSet_; }
+    const std::vector<const TField*>& Fields() const { return fields_; }
 
 private:
     TDataSet& dataSet_;

@@ -9,6 +9,8 @@
 
 #include <cmath>
 #include <memory>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -251,15 +253,15 @@ public:
         if (!(sum < 0x1p63L - 0.5L)) throw EInvalidOperation("Invalid floating point operation");
         count_ = Round(sum);
     }
-    std::string Text() const {
-        return FormatFloat(MoneyFormat, static_cast<long double>(count_) / 10000.0L, FormatSettings());
-    }
+    long double Value() const { return static_cast<long double>(count_) / 10000.0L; }
+    std::string Text() const { return FormatFloat(MoneyFormat, Value(), FormatSettings()); }
 
 private:
     int64_t count_ = 0;
 };
 
-void ShowTotals(TStockTables& Tables, TStockRefreshHost& Host) {
+// Shows the totals and returns them, cost first.
+std::pair<double, double> ShowTotals(TStockTables& Tables, TStockRefreshHost& Host) {
     TMoneyTotal cost;
     TMoneyTotal sale;
     Tables.memEstoque.First();
@@ -271,6 +273,7 @@ void ShowTotals(TStockTables& Tables, TStockRefreshHost& Host) {
     }
     Host.SetCostTotal(cost.Text());
     Host.SetSaleTotal(sale.Text());
+    return {static_cast<double>(cost.Value()), static_cast<double>(sale.Value())};
 }
 
 // A row no product found holds a code without a central product, unless an earlier row of the same code was found
@@ -353,14 +356,17 @@ void RefreshStock(TStockTables& Tables, const TStockQueries& Queries, TStockRefr
     reads.produtos.OpenOrRefresh(Host);
     Queries.qryProdutos.First();
     Host.SetGaugeMaxValue(Queries.qryProdutos.RecordCount());
+    std::pair<double, double> totals;
     {
         const TControlsDisabled disabled(Tables.memEstoque);
         ProductPass(Tables, Queries.qryProdutos, matches, Host);
-        ShowTotals(Tables, Host);
+        totals = ShowTotals(Tables, Host);
     }
     Tables.memEstoque.First();
-    Host.RefreshEnded(Summary(
-        Tables, {{&juazeiro, &matches.juazeiro}, {&crato, &matches.crato}, {&saoPedro, &matches.saoPedro}}, Host));
+    TRefreshSummary summary = Summary(
+        Tables, {{&juazeiro, &matches.juazeiro}, {&crato, &matches.crato}, {&saoPedro, &matches.saoPedro}}, Host);
+    std::tie(summary.CostTotal, summary.SaleTotal) = totals;
+    Host.RefreshEnded(summary);
 }
 
 std::string StoreWaitText(const std::vector<TStoreWait>& Waits) {

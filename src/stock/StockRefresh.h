@@ -27,10 +27,12 @@ struct TBranchCodes {
     int WithoutProduct = 0;
 };
 
-// What a run that reached its end read.
+// What a run that reached its end read, and the two grand totals it showed, as numbers.
 struct TRefreshSummary {
     int Products = 0;
     std::vector<TBranchCodes> Branches;
+    double CostTotal = 0;
+    double SaleTotal = 0;
 };
 
 // A store whose result the run is still waiting for, and how long it has sent nothing (zero while it sends).

@@ -3,6 +3,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Handlers.h"
 #include "stock/CsvExport.h"
+#include "window/ExportProgressBox.h"
 #include "window/StockGridColumns.h"
 
 #include <QClipboard>
@@ -12,7 +13,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
-#include <QProgressDialog>
 #include <QScopeGuard>
 #include <QTime>
 #include <QTimer>
@@ -220,6 +220,8 @@ void TForm1::BranchUnread(const TUnreadBranch& Branch) {
 }
 
 void TForm1::RefreshEnded(const TRefreshSummary& Summary) {
+    lastRefresh_ = Summary;
+    lastRefreshEnd_ = std::time(nullptr);
     const double seconds = static_cast<double>(sinceRefreshStart_.elapsed()) / 1000.0;
     std::string text = "Última atualização: terminou às " +
                        QTime::currentTime().toString(QStringLiteral("HH:mm:ss")).toStdString() + " e levou " +
@@ -261,6 +263,7 @@ void TForm1::CreateGridActions() {
         action("Copiar linha", QKeySequence::Copy, DBGrid1, Qt::WidgetShortcut, [this] { CopyCurrentRow(); });
     CopyAllAction = action("Copiar tudo", {}, DBGrid1, Qt::WidgetShortcut, [this] { CopyAllRows(); });
     ExportAction = action("Exportar CSV…", {}, DBGrid1, Qt::WidgetShortcut, [this] { ExportClick(); });
+    ExportXlsxAction = action("Exportar planilha…", {}, DBGrid1, Qt::WidgetShortcut, [this] { ExportXlsxClick(); });
     FindAction = action("Localizar…", QKeySequence::Find, this, Qt::WindowShortcut, [this] { ShowFindBar(); });
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGrid1, &QWidget::customContextMenuRequested, this, &TForm1::ShowGridMenu);
@@ -270,7 +273,7 @@ void TForm1::ShowGridMenu(const QPoint& Position) {
     QMenu menu(this);
     menu.addActions({CopyRowAction, CopyAllAction});
     menu.addSeparator();
-    menu.addAction(ExportAction);
+    menu.addActions({ExportAction, ExportXlsxAction});
     menu.addSeparator();
     menu.addAction(FindAction);
     menu.exec(DBGrid1->viewport()->mapToGlobal(Position));
@@ -334,23 +337,60 @@ void TForm1::CopyAllRows() {
     CopyRows(1, memEstoque.RecordCount());
 }
 
-void TForm1::ExportClick() {
+void TForm1::AskAndExport(const QString& Title, const QString& Proposed, const QString& Filter,
+                          bool (TForm1::*Export)(const QString&)) {
     if (refreshing_) return;
-    const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Exportar CSV"), QStringLiteral("estoque.csv"), QStringLiteral("Arquivos CSV (*.csv)"));
-    if (!path.isEmpty()) ExportCsvTo(path);
+    const QString path = QFileDialog::getSaveFileName(this, Title, Proposed, Filter);
+    if (!path.isEmpty()) (this->*Export)(path);
+}
+
+void TForm1::ExportClick() {
+    AskAndExport(QStringLiteral("Exportar CSV"), QStringLiteral("estoque.csv"), QStringLiteral("Arquivos CSV (*.csv)"),
+                 &TForm1::ExportCsvTo);
+}
+
+void TForm1::ExportXlsxClick() {
+    AskAndExport(QStringLiteral("Exportar planilha"), QStringLiteral("estoque.xlsx"),
+                 QStringLiteral("Planilhas do Excel (*.xlsx)"), &TForm1::ExportXlsxTo);
+}
+
+bool TForm1::ExportWithProgress(const QString& Title, const QString& Path, int Rows,
+                                const std::function<bool(const TExportProgress&)>& Export) {
+    messages_.Reset();
+    return ExportWithProgressBox(
+        this, Title, Path, Rows, ExportProgressDelayMs, [this] { ProcessMessages(); }, Export);
 }
 
 bool TForm1::ExportCsvTo(const QString& Path) {
     const TTableCells cells = GridCells();
-    QProgressDialog progress(QStringLiteral("Exportando ") + Path, QStringLiteral("Cancelar"), 0, cells.RowCount(),
-                             this);
-    progress.setWindowTitle(QStringLiteral("Exportar CSV"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(ExportProgressDelayMs);
-    progress.setValue(0);
-    return ExportCsv(std::filesystem::path(Path.toStdString()), cells, FormatSettings(), [&progress](int Rows) {
-        progress.setValue(Rows);
-        return !progress.wasCanceled();
-    });
+    return ExportWithProgress(
+        QStringLiteral("Exportar CSV"), Path, cells.RowCount(), [&](const TExportProgress& Progress) {
+            return ExportCsv(std::filesystem::path(Path.toStdString()), cells, FormatSettings(), Progress);
+        });
+}
+
+bool TForm1::ExportXlsxTo(const QString& Path) {
+    const TTableCells cells = GridCells();
+    const TXlsxSheet sheet = XlsxSheet();
+    return ExportWithProgress(QStringLiteral("Exportar planilha"), Path, cells.RowCount(),
+                              [&](const TExportProgress& Progress) {
+                                  return ExportXlsx(std::filesystem::path(Path.toStdString()), cells, sheet, Progress);
+                              });
+}
+
+// The sheet looks like the grid and tells what the panel and the titles' marks tell.
+TXlsxSheet TForm1::XlsxSheet() const {
+    TXlsxSheet sheet;
+    const auto& columns = DBGrid1->Columns();
+    for (size_t column = 0; column < columns.size(); ++column) {
+        const int index = static_cast<int>(column);
+        std::optional<uint32_t> rgb;
+        if (columns[column].Color) rgb = ColorToQColor(*columns[column].Color).rgb() & 0xFFFFFF;
+        sheet.Columns.push_back({DBGrid1->columnWidth(index), rgb});
+        if (const QString mark = DBGrid1->TitleMark(index); !mark.isEmpty()) sheet.Marks.push_back(mark.toStdString());
+    }
+    sheet.Totals = {{Label1->Caption(), lastRefresh_.CostTotal, memEstoquevlEstPrecoCusuto->FieldName()},
+                    {Label2->Caption(), lastRefresh_.SaleTotal, memEstoquevlEstPrecoVenda->FieldName()}};
+    sheet.RefreshEnded = lastRefreshEnd_;
+    return sheet;
 }

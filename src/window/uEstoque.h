@@ -10,6 +10,7 @@
 #include "stock/StockFind.h"
 #include "stock/StockRefresh.h"
 #include "stock/StockTables.h"
+#include "stock/XlsxExport.h"
 #include "stores/Stores.h"
 #include "window/FindBar.h"
 #include "window/MessageInterval.h"
@@ -49,6 +50,7 @@ public:
     QAction* CopyRowAction;
     QAction* CopyAllAction;
     QAction* ExportAction;
+    QAction* ExportXlsxAction;
     QAction* FindAction;
     // While a refresh waits on the stores, which ones it still reads and how long a silent one has sent nothing.
     TLabel* Label5;
@@ -60,11 +62,13 @@ public:
     // The current row, or every row, under the column titles, on the clipboard as text and as an HTML table.
     void CopyCurrentRow();
     void CopyAllRows();
-    // Asks for a file name and exports the table there.
+    // Ask for a file name and export the table there, as CSV or as a workbook.
     void ExportClick();
-    // Writes the table to the CSV file Path, with a progress box after half a second; false when cancelled.
-    // A file that cannot be written raises, naming the file.
+    void ExportXlsxClick();
+    // Write the table to the file Path, with a progress box after half a second; false when cancelled. A file that
+    // cannot be written raises, naming the file.
     bool ExportCsvTo(const QString& Path);
+    bool ExportXlsxTo(const QString& Path);
     // How long an export runs before its progress box shows.
     int ExportProgressDelayMs = 500;
 
@@ -85,6 +89,11 @@ private:
     void CloseFindBar();
     TTableCells GridCells();
     void CopyRows(int FirstRecNo, int LastRecNo);
+    void AskAndExport(const QString& Title, const QString& Proposed, const QString& Filter,
+                      bool (TForm1::*Export)(const QString&));
+    bool ExportWithProgress(const QString& Title, const QString& Path, int Rows,
+                            const std::function<bool(const TExportProgress&)>& Export);
+    TXlsxSheet XlsxSheet() const;
 
     void SetGaugeVisible(bool Visible) override;
     void SetGaugeMaxValue(int MaxValue) override;
@@ -107,6 +116,9 @@ private:
     QElapsedTimer sinceRefreshStart_;
     TStoreWaits storeWaits_;
     QTimer* storeWaitTimer_;
+    // What the last refresh ended with, for the workbook to tell beside the rows.
+    TRefreshSummary lastRefresh_;
+    std::time_t lastRefreshEnd_ = 0;
     bool refreshing_ = false;
     bool closeRequested_ = false;
     bool shown_ = false;

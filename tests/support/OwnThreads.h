@@ -16,7 +16,7 @@ inline long OwnThreadCount() {
         std::ifstream comm(task.path() / "comm");
         std::string name;
         if (!std::getline(comm, name)) continue; // the thread ended while the list was read
-        if (name == ReadThreadName || name == DeadlineThreadName) ++count;
+        if (name == ReadThreadName || name == DeadlineThreadName || name == PackThreadName) ++count;
     }
     return count;
 }

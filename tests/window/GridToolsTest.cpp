@@ -1,6 +1,7 @@
 // Find, copy and export in the stock grid, and the marks of what the last refresh could not read.
 #include "WindowFixture.h"
 
+#include "common/XlsxReader.h"
 #include "platform/sysutils/Exceptions.h"
 
 #include <QApplication>
@@ -251,7 +252,7 @@ TEST_F(GridToolsTest, TheContextMenuOffersCopyExportAndFindAndCopiesEverything) 
     const QPoint where = form.DBGrid1->visualRect(form.DBGrid1->model()->index(0, 1)).center();
     QContextMenuEvent event(QContextMenuEvent::Mouse, where, form.DBGrid1->viewport()->mapToGlobal(where));
     QApplication::sendEvent(form.DBGrid1->viewport(), &event);
-    EXPECT_EQ(texts, (QStringList{"Copiar linha", "Copiar tudo", "Exportar CSV…", "Localizar…"}));
+    EXPECT_EQ(texts, (QStringList{"Copiar linha", "Copiar tudo", "Exportar CSV…", "Exportar planilha…", "Localizar…"}));
     const QStringList lines = QApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3);
     EXPECT_TRUE(lines[0].startsWith("CÓDIGO\t"));
@@ -365,7 +366,15 @@ TEST_F(GridToolsTest, AFailedExportFromTheMenuIsReportedInABox) {
     EXPECT_EQ(Files(Folder()), std::vector<fs::path>{});
 }
 
-TEST_F(GridToolsTest, ALongExportShowsItsProgressAndACancelLeavesNoFile) {
+struct CancelCase {
+    const char* name;
+    const char* file;
+    bool (TForm1::*exportTo)(const QString&);
+};
+
+class ExportCancelTest : public GridToolsTest, public ::testing::WithParamInterface<CancelCase> {};
+
+TEST_P(ExportCancelTest, ALongExportShowsItsProgressAndACancelLeavesNoFile) {
     stores.Load(Store::Central, {Product(1, "A", 1, 1, 1)});
     Refresh();
     // The table as it stands is what is exported: a large one is made here rather than loaded into the store.
@@ -380,7 +389,7 @@ TEST_F(GridToolsTest, ALongExportShowsItsProgressAndACancelLeavesNoFile) {
     form.memEstoque.EnableControls();
     // The box shows at once rather than after half a second, which this machine may take or not.
     form.ExportProgressDelayMs = 0;
-    const fs::path file = Folder() / "estoque.csv";
+    const fs::path file = Folder() / GetParam().file;
     QString cancelText;
     QTimer canceller;
     QObject::connect(&canceller, &QTimer::timeout, [&] {
@@ -391,8 +400,65 @@ TEST_F(GridToolsTest, ALongExportShowsItsProgressAndACancelLeavesNoFile) {
         progress->cancel();
     });
     canceller.start(10);
-    EXPECT_FALSE(form.ExportCsvTo(QString::fromStdString(file.string())));
+    EXPECT_FALSE((form.*GetParam().exportTo)(QString::fromStdString(file.string())));
     EXPECT_EQ(cancelText, "Cancelar");
+    EXPECT_EQ(Files(Folder()), std::vector<fs::path>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Exports, ExportCancelTest,
+                         ::testing::Values(CancelCase{"Csv", "estoque.csv", &TForm1::ExportCsvTo},
+                                           CancelCase{"Workbook", "estoque.xlsx", &TForm1::ExportXlsxTo}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GridToolsTest, TheWorkbookHoldsTheRowsTheTotalsAndTheMarkOfABranchThatWasDown) {
+    stores.Load(Store::Central, {Product(7, "=1+1", 1000, 1234.5, 2.25), Product(8, "AÇÚCAR", 2, 3, 1)});
+    stores.Load(Store::Juazeiro, {Stock(7, -3)});
+    form.Crato.Server = "127.0.0.6";
+    Refresh();
+    const fs::path file = Folder() / "estoque.xlsx";
+    ASSERT_TRUE(form.ExportXlsxTo(QString::fromStdString(file.string())));
+    EXPECT_EQ(Files(Folder()), std::vector<fs::path>{"estoque.xlsx"});
+    const auto facts = ReadXlsx(file);
+    EXPECT_EQ(facts.at("Estoque!A1"), "s:CÓDIGO");
+    EXPECT_EQ(facts.at("Estoque#rows"), "7") << "titles, two rows, a blank one, two totals and a mark";
+    EXPECT_EQ(facts.at("Estoque!A2"), "n:7");
+    EXPECT_EQ(facts.at("Estoque!B2"), "s:=1+1");
+    EXPECT_EQ(facts.at("Estoque!I2"), "n:-3");
+    EXPECT_EQ(facts.count("Estoque!H2"), 0u) << "Crato was not read";
+    EXPECT_EQ(facts.at("Estoque!B3"), "s:AÇÚCAR");
+    EXPECT_EQ(facts.at("Estoque!K2"), "n:1230796.5") << Cell(0, 10);
+    EXPECT_EQ(facts.at("Estoque!A5"), "s:TOTAL VALOR DE CUSTO");
+    EXPECT_EQ(facts.at("Estoque!L5"), "n:2245.25") << form.Label3->Caption();
+    EXPECT_EQ(facts.at("Estoque!A6"), "s:TOTAL VALOR DE VENDA");
+    EXPECT_EQ(facts.at("Estoque!K6"), "n:1230802.5") << form.Label4->Caption();
+    EXPECT_TRUE(QRegularExpression("^s:Crato: não foi possível ler às \\d\\d:\\d\\d:\\d\\d Cannot connect")
+                    .match(QString::fromStdString(facts.at("Estoque!A7")))
+                    .hasMatch())
+        << facts.at("Estoque!A7");
+    EXPECT_EQ(facts.at("Estoque!B#width"), std::to_string(form.DBGrid1->columnWidth(1)));
+    EXPECT_EQ(facts.at("#title"), "Estoque consolidado");
+}
+
+TEST_F(GridToolsTest, TheWorkbookExportAsksForEstoqueXlsxAndReportsAFailureInABox) {
+    stores.Load(Store::Central, {Product(1, "A", 1, 1, 1)});
+    Refresh();
+    const fs::path file = Folder() / "nao-existe" / "estoque.xlsx";
+    QString proposed;
+    QTimer dialogAnswerer;
+    QObject::connect(&dialogAnswerer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        proposed = dialog->selectedFiles().value(0);
+        dialog->setDirectory(QString::fromStdString(Folder().string()));
+        dialog->selectFile(QStringLiteral("nao-existe/estoque.xlsx"));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    dialogAnswerer.start(10);
+    form.ExportXlsxAction->trigger();
+    EXPECT_TRUE(proposed.endsWith("/estoque.xlsx")) << proposed.toStdString();
+    ASSERT_EQ(answerer.Boxes().size(), 1u);
+    EXPECT_EQ(answerer.Boxes()[0].Text.toStdString(),
+              "Não foi possível gravar o arquivo \"" + file.string() + "\": a pasta não existe.");
     EXPECT_EQ(Files(Folder()), std::vector<fs::path>{});
 }
 

@@ -1,0 +1,124 @@
+// The workbook export at 10^5 and 10^6 rows beside a plain C program that writes the same cells with the same
+// library and options (plain_xlsx.c), in the same run: the export must take at most 1.3 times as long. Each reports
+// the file's size and the peak memory the writing itself added (the table is built before the peak is reset); the
+// export also reports the longest it went without telling its caller.
+#include "plain_xlsx.h"
+#include "stock/StockTables.h"
+#include "stock/XlsxExport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+const char* const Words[] = {"AÇÚCAR", "CRISTAL", "FEIJÃO",  "CARIOCA",  "ARROZ", "PARBOILIZADO", "ÓLEO",
+                             "SOJA",   "CAFÉ",    "TORRADO", "MOÍDO",    "LEITE", "INTEGRAL",     "MACARRÃO",
+                             "SÃO",    "JOÃO",    "FARINHA", "MANDIOCA", "SABÃO", "EM PÓ"};
+constexpr int WordCount = sizeof(Words) / sizeof(Words[0]);
+
+const std::vector<TTableColumn> GridColumns{{"codprod", "CÓDIGO"},
+                                            {"descricao", "DESCRIÇÃO"},
+                                            {"und", "UND"},
+                                            {"custo", "CUSTO"},
+                                            {"preco", "PREÇO"},
+                                            {"qt", "ESTOQUE"},
+                                            {"qt1", "CENTRAL"},
+                                            {"qt2", "CRATO"},
+                                            {"qt3", "JUAZEIRO"},
+                                            {"qt4", "SÃO PEDRO"},
+                                            {"vlEstPrecoVenda", "TOT.PREÇO VENDA"},
+                                            {"vlEstPrecoCusuto", "TOT.PREÇO CUSTO"}};
+
+struct TRows {
+    explicit TRows(int Count) {
+        tables.memEstoque.Open();
+        for (int code = 1; code <= Count; ++code) {
+            tables.memEstoque.Append();
+            tables.memEstoquecodprod->SetAsInteger(code);
+            tables.memEstoquedescricao->SetAsString(std::string(Words[code % WordCount]) + " " +
+                                                    Words[(code / 7) % WordCount] + " " +
+                                                    Words[(code / 49) % WordCount] + " " + std::to_string(code));
+            tables.memEstoqueund->SetAsString("UN");
+            tables.memEstoquecusto->SetAsFloat(code * 0.37);
+            tables.memEstoquepreco->SetAsFloat(code * 0.59);
+            tables.memEstoqueqt1->SetAsFloat(code % 17);
+            tables.memEstoqueqt2->SetAsFloat(code % 5);
+            tables.memEstoqueqt3->SetAsFloat(code % 3);
+            tables.memEstoqueqt4->SetAsInteger(code % 11);
+            tables.memEstoque.Post();
+        }
+    }
+    TStockTables tables;
+};
+
+// The process's peak resident memory in kB, since the last reset.
+long PeakKb() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return 0;
+}
+
+long ResidentKb() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return 0;
+}
+
+void ResetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+std::filesystem::path BenchFile(const char* Name) {
+    return std::filesystem::temp_directory_path() / ("oskavet-bench-" + std::to_string(getpid()) + Name);
+}
+
+void Report(benchmark::State& State, const std::filesystem::path& Path, long Before) {
+    State.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(Path)) / 1e6;
+    State.counters["peak_MB"] = static_cast<double>(PeakKb() - Before) / 1024;
+    std::filesystem::remove(Path);
+}
+
+void BM_ExportXlsx(benchmark::State& State) {
+    TRows rows(static_cast<int>(State.range(0)));
+    const TTableCells cells(rows.tables.memEstoque, GridColumns);
+    TXlsxSheet sheet;
+    sheet.Columns.assign(12, {64, std::nullopt});
+    sheet.Columns[1].Pixels = 259;
+    sheet.Columns[5].Color = 0xFFFF00;
+    const auto path = BenchFile(".xlsx");
+    ResetPeak();
+    const long before = ResidentKb();
+    // The longest the caller went unheard: a window handles its events only when it hears.
+    auto last = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::duration longest{};
+    for (auto _ : State)
+        ExportXlsx(path, cells, sheet, [&](int) {
+            const auto now = std::chrono::steady_clock::now();
+            longest = std::max(longest, now - last);
+            last = now;
+            return true;
+        });
+    State.counters["longest_gap_ms"] = std::chrono::duration<double, std::milli>(longest).count();
+    Report(State, path, before);
+}
+BENCHMARK(BM_ExportXlsx)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_PlainC(benchmark::State& State) {
+    const auto path = BenchFile("-plain.xlsx");
+    ResetPeak();
+    const long before = ResidentKb();
+    for (auto _ : State)
+        PlainXlsxWrite(path.c_str(), static_cast<int>(State.range(0)));
+    Report(State, path, before);
+}
+BENCHMARK(BM_PlainC)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace

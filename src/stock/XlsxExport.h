@@ -1,0 +1,55 @@
+#pragma once
+
+#include "stock/ExportFile.h"
+#include "stock/StockCells.h"
+
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+inline constexpr const char* XlsxSheetName = "Estoque";
+inline constexpr const char* XlsxDocumentTitle = "Estoque consolidado";
+// The rows a sheet holds, its titles' row included.
+inline constexpr int XlsxSheetRows = 1'048'576;
+
+// How the grid shows a column, for the sheet to look alike: its width in pixels and its own colour as 0xRRGGBB.
+struct TSheetColumn {
+    int Pixels = 0;
+    std::optional<uint32_t> Color;
+};
+
+// A grand total as the window shows it: its caption, and its value under the column of the field FieldName.
+struct TSheetTotal {
+    std::string Caption;
+    double Value = 0;
+    std::string FieldName;
+};
+
+// What the workbook holds beside the rows: the grid's look of each column, the totals and the marks of the
+// branches that the last refresh could not read (as the grid's titles show them), and when that refresh ended.
+struct TXlsxSheet {
+    std::vector<TSheetColumn> Columns;
+    std::vector<TSheetTotal> Totals;
+    std::vector<std::string> Marks;
+    std::time_t RefreshEnded = 0;
+    // Smaller only where a test makes the rows go on to another sheet without writing a million of them.
+    int SheetRows = XlsxSheetRows;
+};
+
+// A display format as a spreadsheet writes it: "##,##0.00" shows the same as the usual "#,##0.00".
+std::string SpreadsheetFormat(const std::string& DisplayFormat);
+// The name of the Index-th sheet, from 1: "Estoque", then "Estoque (2)" and on.
+std::string XlsxSheetNameOf(int Index);
+
+// Writes a workbook to the file Path: under the titles (bold, frozen, with a filter over them), every row of Cells
+// with its numbers as numbers in the grid's format and its text as text, never a formula; rows beyond what a sheet
+// holds go on to a sheet of the same titles. Below the last row, past a blank one, the totals and the marks. The
+// rows are written in order and leave the memory as they go, so a million rows take no more of it than ten.
+// The file is written aside and renamed into place once complete, as ExportCsv does; Progress is told of the rows
+// written, and again and again while the workbook is packed. Returns false when Progress stopped the export, and
+// leaves no file then; raises EInOutError, naming the file, when it cannot be written.
+bool ExportXlsx(const std::filesystem::path& Path, const TTableCells& Cells, const TXlsxSheet& Sheet,
+                const TExportProgress& Progress);

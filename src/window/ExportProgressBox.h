@@ -1,0 +1,17 @@
+#pragma once
+
+#include "stock/ExportFile.h"
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// Runs an export of Rows rows to Path under a window-modal progress box with a cancel, titled Title, that shows
+// once the export has taken DelayMs. The export hears through the function it is given, which answers false once
+// the box was cancelled; the window handles its events meanwhile through ProcessMessages. Returns what the
+// export returns: false when it was cancelled.
+bool ExportWithProgressBox(QWidget* Parent, const QString& Title, const QString& Path, int Rows, int DelayMs,
+                           const std::function<void()>& ProcessMessages,
+                           const std::function<bool(const TExportProgress&)>& Export);

@@ -1,0 +1,236 @@
+// The workbook export, read back by a real reader: the cells and their types, the sheet's look, what comes below
+// the rows, the rows that go on to another sheet, and the failures that leave no file.
+#include "stock/XlsxExport.h"
+#include "common/SettingsScope.h"
+#include "common/TempDir.h"
+#include "common/XlsxReader.h"
+#include "platform/sysutils/Exceptions.h"
+#include "stock/StockTables.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The grid's columns, as the window gives them.
+const std::vector<TTableColumn> GridColumns{{"codprod", "CÓDIGO"},
+                                            {"descricao", "DESCRIÇÃO"},
+                                            {"und", "UND"},
+                                            {"custo", "CUSTO"},
+                                            {"preco", "PREÇO"},
+                                            {"qt", "ESTOQUE"},
+                                            {"qt1", "CENTRAL"},
+                                            {"qt2", "CRATO"},
+                                            {"qt3", "JUAZEIRO"},
+                                            {"qt4", "SÃO PEDRO"},
+                                            {"vlEstPrecoVenda", "TOT.PREÇO VENDA"},
+                                            {"vlEstPrecoCusuto", "TOT.PREÇO CUSTO"}};
+
+struct TRow {
+    int code;
+    const char* description;
+    double cost;
+    double price;
+    std::optional<double> central, crato, juazeiro;
+    std::optional<int> saoPedro;
+};
+
+class XlsxExportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tables.memEstoque.Open();
+        for (const TRow& row :
+             std::vector<TRow>{{7, "=SOMA(A1:A9)", 2.25, 1234.5, 1000, std::nullopt, -3, 2},
+                               {8, "AÇÚCAR SÃO JOÃO ÿ € ª", 0.1, 0.2, 1, 1, std::nullopt, std::nullopt},
+                               {9, "+55 -1 @x", 1, 1, 5, std::nullopt, std::nullopt, std::nullopt}})
+            Add(row);
+        sheet.Columns.assign(12, {64, std::nullopt});
+        sheet.Columns[1] = {259, std::nullopt};
+        sheet.Columns[5] = {64, 0xFFFF00};
+        sheet.Totals = {{"TOTAL VALOR DE CUSTO", 2250.3, "vlEstPrecoCusuto"},
+                        {"TOTAL VALOR DE VENDA", 1234500.2, "vlEstPrecoVenda"}};
+        sheet.Marks = {"Crato: não foi possível ler às 10:11:12\nCannot connect to server"};
+        sheet.RefreshEnded = 1'800'000'000; // 2027-01-15 08:00:00 UTC
+    }
+
+    void Add(const TRow& row) {
+        tables.memEstoque.Append();
+        tables.memEstoquecodprod->SetAsInteger(row.code);
+        tables.memEstoquedescricao->SetAsString(row.description);
+        tables.memEstoqueund->SetAsString("UN");
+        tables.memEstoquecusto->SetAsFloat(row.cost);
+        tables.memEstoquepreco->SetAsFloat(row.price);
+        if (row.central) tables.memEstoqueqt1->SetAsFloat(*row.central);
+        if (row.crato) tables.memEstoqueqt2->SetAsFloat(*row.crato);
+        if (row.juazeiro) tables.memEstoqueqt3->SetAsFloat(*row.juazeiro);
+        if (row.saoPedro) tables.memEstoqueqt4->SetAsInteger(*row.saoPedro);
+        tables.memEstoque.Post();
+    }
+
+    std::map<std::string, std::string> Export() {
+        const TTableCells cells(tables.memEstoque, GridColumns);
+        EXPECT_TRUE(ExportXlsx(file, cells, sheet, [](int) { return true; }));
+        EXPECT_EQ(Files(), std::vector<fs::path>{"estoque.xlsx"}) << "nothing else is left";
+        return ReadXlsx(file);
+    }
+
+    std::vector<fs::path> Files() const {
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(folder.Path()))
+            files.push_back(entry.path().filename());
+        return files;
+    }
+
+    TSettingsScope settings{Brazilian};
+    TStockTables tables;
+    TXlsxSheet sheet;
+    TTempDir folder;
+    fs::path file = folder.Path() / "estoque.xlsx";
+};
+
+struct CellCase {
+    const char* name;
+    const char* key;
+    const char* value; // nullptr: no such fact, an empty cell or a plain one
+};
+
+// One export read once, every fact of it checked against the table.
+TEST_F(XlsxExportTest, ReadsBackAsTheGridShowsIt) {
+    const CellCase cases[] = {
+        CellCase{"DocumentTitle", "#title", "Estoque consolidado"},
+        CellCase{"RefreshEndedAsCreated", "#created", "2027-01-15T08:00:00"},
+        CellCase{"OneSheet", "#sheets", "Estoque"}, CellCase{"FirstTitle", "Estoque!A1", "s:CÓDIGO"},
+        CellCase{"AccentedTitle", "Estoque!J1", "s:SÃO PEDRO"},
+        CellCase{"LastTitle", "Estoque!L1", "s:TOT.PREÇO CUSTO"}, CellCase{"TitlesBold", "Estoque!B1#bold", "1"},
+        CellCase{"TitlesFrozen", "Estoque#freeze", "A2"},
+        CellCase{"FilterOverTitlesAndRows", "Estoque#filter", "A1:L4"},
+        CellCase{"CodeAsWholeNumber", "Estoque!A2", "n:7"},
+        CellCase{"CodeInGeneralFormat", "Estoque!A2#format", nullptr},
+        // A description that begins with "=" would be a formula if it were not written as text.
+        CellCase{"FormulaLikeStaysText", "Estoque!B2", "s:=SOMA(A1:A9)"},
+        CellCase{"SignsStayText", "Estoque!B4", "s:+55 -1 @x"},
+        CellCase{"AccentedDescription", "Estoque!B3", "s:AÇÚCAR SÃO JOÃO ÿ € ª"},
+        CellCase{"Unit", "Estoque!C2", "s:UN"}, CellCase{"Price", "Estoque!E2", "n:1234.5"},
+        CellCase{"PriceFormat", "Estoque!E2#format", "#,##0.00"}, CellCase{"Stock", "Estoque!F2", "n:999"},
+        CellCase{"StockFormat", "Estoque!G2#format", "00"}, CellCase{"StockColumnFilled", "Estoque!F2#fill", "FFFF80"},
+        CellCase{"PlainColumnNotFilled", "Estoque!G2#fill", nullptr}, CellCase{"NegativeStock", "Estoque!I2", "n:-3"},
+        CellCase{"MissingBranchEmpty", "Estoque!H2", nullptr}, CellCase{"SaleValue", "Estoque!K2", "n:1233265.5"},
+        CellCase{"CostValue", "Estoque!L2", "n:2247.75"}, CellCase{"SmallValueUnrounded", "Estoque!D3", "n:0.1"},
+        CellCase{"DescriptionWidth", "Estoque!B#width", "259"}, CellCase{"LastRow", "Estoque#rows", "8"},
+        CellCase{"BlankRowBelow", "Estoque!A5", nullptr},
+        CellCase{"CostTotalCaption", "Estoque!A6", "s:TOTAL VALOR DE CUSTO"},
+        CellCase{"CostTotalUnderItsColumn", "Estoque!L6", "n:2250.3"},
+        CellCase{"CostTotalFormat", "Estoque!L6#format", "#,##0.00"},
+        CellCase{"SaleTotalUnderItsColumn", "Estoque!K7", "n:1234500.2"},
+        CellCase{"UnreadBranchMark", "Estoque!A8",
+                 "s:Crato: não foi possível ler às 10:11:12 Cannot connect to server"}};
+    const auto facts = Export();
+    for (const CellCase& expected : cases) {
+        const auto fact = facts.find(expected.key);
+        const std::string found = fact == facts.end() ? "(none)" : fact->second;
+        EXPECT_EQ(found, expected.value ? expected.value : "(none)") << expected.name;
+    }
+}
+
+TEST_F(XlsxExportTest, RowsBeyondASheetGoOnToAnotherUnderTheSameTitles) {
+    // Seven rows where a sheet holds the titles and five: five on the first, two and what follows them on the next.
+    for (int code = 10; code < 14; ++code)
+        Add({code, "MAIS", 1, 1, 1, std::nullopt, std::nullopt, std::nullopt});
+    sheet.SheetRows = 6;
+    sheet.Marks.clear();
+    const auto facts = Export();
+    EXPECT_EQ(facts.at("#sheets"), "Estoque|Estoque (2)");
+    EXPECT_EQ(facts.at("Estoque#rows"), "6");
+    EXPECT_EQ(facts.at("Estoque!A6"), "n:11");
+    EXPECT_EQ(facts.at("Estoque#filter"), "A1:L6");
+    EXPECT_EQ(facts.at("Estoque (2)!A1"), "s:CÓDIGO");
+    EXPECT_EQ(facts.at("Estoque (2)#freeze"), "A2");
+    EXPECT_EQ(facts.at("Estoque (2)!A2"), "n:12");
+    EXPECT_EQ(facts.at("Estoque (2)!A3"), "n:13");
+    EXPECT_EQ(facts.at("Estoque (2)#filter"), "A1:L3");
+    EXPECT_EQ(facts.at("Estoque (2)!A5"), "s:TOTAL VALOR DE CUSTO");
+    EXPECT_EQ(facts.at("Estoque (2)#rows"), "6");
+}
+
+TEST_F(XlsxExportTest, AnEmptyTableGivesTheTitlesAndTheTotals) {
+    tables.memEstoque.EmptyDataSet();
+    const auto facts = Export();
+    EXPECT_EQ(facts.at("Estoque!A1"), "s:CÓDIGO");
+    EXPECT_EQ(facts.count("Estoque!A2"), 0u);
+    EXPECT_EQ(facts.at("Estoque!A3"), "s:TOTAL VALOR DE CUSTO");
+}
+
+TEST_F(XlsxExportTest, AStopLeavesNoFile) {
+    for (int code = 10; code < 600; ++code)
+        Add({code, "MAIS", 1, 1, 1, std::nullopt, std::nullopt, std::nullopt});
+    const TTableCells cells(tables.memEstoque, GridColumns);
+    int told = 0;
+    EXPECT_FALSE(ExportXlsx(file, cells, sheet, [&told](int Rows) {
+        told = Rows;
+        return false;
+    }));
+    EXPECT_EQ(told, 256);
+    EXPECT_EQ(Files(), std::vector<fs::path>{});
+}
+
+TEST_F(XlsxExportTest, AnExportReplacesAnOlderFile) {
+    std::ofstream(file) << "old";
+    EXPECT_EQ(Export().at("Estoque!A2"), "n:7");
+}
+
+struct FailureCase {
+    const char* name;
+    const char* target; // under the test's folder, or from the root
+    const char* reason;
+};
+
+class XlsxFailureTest : public XlsxExportTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(XlsxFailureTest, NamesTheFileAndLeavesNothingBehind) {
+    fs::create_directories(folder.Path() / "pasta.xlsx");
+    const fs::path target =
+        GetParam().target[0] == '/' ? fs::path(GetParam().target) : folder.Path() / GetParam().target;
+    const TTableCells cells(tables.memEstoque, GridColumns);
+    try {
+        ExportXlsx(target, cells, sheet, [](int) { return true; });
+        FAIL() << "the export should fail";
+    } catch (const EInOutError& error) {
+        EXPECT_EQ(error.Message(),
+                  "Não foi possível gravar o arquivo \"" + target.string() + "\": " + GetParam().reason + ".");
+    }
+    EXPECT_EQ(Files(), std::vector<fs::path>{"pasta.xlsx"});
+    EXPECT_TRUE(fs::is_empty(folder.Path() / "pasta.xlsx"));
+    EXPECT_FALSE(fs::exists(target) && fs::is_regular_file(target));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, XlsxFailureTest,
+    ::testing::Values(FailureCase{"FolderMissing", "nao-existe/estoque.xlsx", "a pasta não existe"},
+                      // Even the superuser may not make a file there.
+                      FailureCase{"NoPermission", "/sys/estoque.xlsx", "sem permissão para gravar nesta pasta"},
+                      FailureCase{"NameOfAFolder", "pasta.xlsx", "já existe uma pasta com esse nome"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct FormatCase {
+    const char* name;
+    const char* display;
+    const char* spreadsheet;
+};
+
+class SpreadsheetFormatTest : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(SpreadsheetFormatTest, WritesTheDisplayFormatAsASpreadsheetDoes) {
+    EXPECT_EQ(SpreadsheetFormat(GetParam().display), GetParam().spreadsheet);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, SpreadsheetFormatTest,
+                         ::testing::Values(FormatCase{"Money", "##,##0.00", "#,##0.00"},
+                                           FormatCase{"Usual", "#,##0.00", "#,##0.00"}, FormatCase{"Count", "00", "00"},
+                                           FormatCase{"Plain", "0.00", "0.00"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
