@@ -6,6 +6,7 @@
 #include "platform/sysutils/SysUtils.h"
 #include "platform/uni/QueryRead.h"
 #include "platform/uni/UniQuery.h"
+#include "stock/MoneyTotal.h"
 
 #include <cmath>
 #include <memory>
@@ -17,7 +18,6 @@ namespace {
 
 constexpr const char* WarningCaption = "Atenção";
 constexpr int WarningFlags = MB_OK | MB_ICONEXCLAMATION;
-constexpr const char* MoneyFormat = "##,##0.00";
 
 // A branch store: where its stock is read from and where it is kept during the run.
 struct TBranch {
@@ -241,24 +241,6 @@ void ProductPass(TStockTables& Tables, TUniQuery& Produtos, TRunMatches& Matches
         KeepLive(Host);
     }
 }
-
-// A money total: a count of ten-thousandths.
-class TMoneyTotal {
-public:
-    // A positive value enters at four decimals, rounded half to even; zero, negative and null add nothing.
-    void AddPositive(double Value) {
-        if (!(Value > 0)) return;
-        const long double sum = static_cast<long double>(count_) + static_cast<long double>(Value) * 10000.0L;
-        // 2^63 - 0.5 is a tie that goes to the even 2^63, already beyond the count's range.
-        if (!(sum < 0x1p63L - 0.5L)) throw EInvalidOperation("Invalid floating point operation");
-        count_ = Round(sum);
-    }
-    long double Value() const { return static_cast<long double>(count_) / 10000.0L; }
-    std::string Text() const { return FormatFloat(MoneyFormat, Value(), FormatSettings()); }
-
-private:
-    int64_t count_ = 0;
-};
 
 // Shows the totals and returns them, cost first.
 std::pair<double, double> ShowTotals(TStockTables& Tables, TStockRefreshHost& Host) {

@@ -6,10 +6,12 @@
 #include "window/ExportProgressBox.h"
 #include "window/StockGridColumns.h"
 
+#include <QActionGroup>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -58,6 +60,7 @@ TForm1::TForm1(const TStoreSettings& Settings) : TStores(Settings) {
     CreateControls();
     BindHandlers();
     CreateFindBar();
+    CreateFilterBar();
     CreateGridActions();
 }
 
@@ -97,13 +100,17 @@ void TForm1::CreateLabels() {
     using enum TAlignment;
     Label1 = MakeLabel(Panel1, "TOTAL VALOR DE CUSTO", true, taLeftJustify, {96, 7, 133, 13});
     Label2 = MakeLabel(Panel1, "TOTAL VALOR DE VENDA", true, taLeftJustify, {97, 22, 132, 13});
-    // The totals are designed 22 wide at left 312: their right edge stays at 334 whatever they show.
-    Label3 = MakeLabel(Panel1, "0,00", false, taRightJustify, {312, 7, 22, 13});
-    Label4 = MakeLabel(Panel1, "0,00", false, taRightJustify, {312, 22, 22, 13});
+    // The totals are designed 22 wide at left 312, their right edge at 334 whatever they show; it moves right as far
+    // as the largest total needs to stay clear of the captions.
+    const int largest =
+        QFontMetrics(DesignFont(FontName, FontHeight)).horizontalAdvance(QStringLiteral("922.337.203.685.477,58"));
+    const int right = std::max(334, std::max(Label1->geometry().right(), Label2->geometry().right()) + 8 + largest);
+    Label3 = MakeLabel(Panel1, "0,00", false, taRightJustify, {right - 22, 7, 22, 13});
+    Label4 = MakeLabel(Panel1, "0,00", false, taRightJustify, {right - 22, 22, 22, 13});
     Label3->SetFontColor(clNavy);
     Label4->SetFontColor(clNavy);
     // Right of the totals, whose right edge never moves; shown only while a refresh waits on the stores.
-    Label5 = MakeLabel(Panel1, "", false, taLeftJustify, {350, 15, 0, 13});
+    Label5 = MakeLabel(Panel1, "", false, taLeftJustify, {right + 16, 15, 0, 13});
     Label5->hide();
     storeWaitTimer_ = new QTimer(this);
     storeWaitTimer_->setInterval(500);
@@ -128,6 +135,20 @@ void TForm1::Button1Click(QObject*) {
     sinceRefreshStart_.start();
     // The marks tell what the last refresh could not read: this run tells it anew.
     DBGrid1->ClearTitleMarks();
+    unreadFields_.clear();
+    // The run fills the table in the store's order; the sort and the filters come back over the new rows, with the
+    // product that was current still current when it is there.
+    const bool viewed = memEstoque.HasView();
+    const std::optional<int> current = viewed && memEstoque.RecNo() > 0 && !memEstoquecodprod->IsNull()
+                                           ? std::optional<int>(memEstoquecodprod->AsInteger())
+                                           : std::nullopt;
+    view_.Suspend();
+    const auto reapply = qScopeGuard([this, viewed, current] {
+        if (Closing()) return;
+        view_.SetReadBranches(ReadBranchFields());
+        ApplyView(view_.Sort(), view_.Filter());
+        if (viewed && current) memEstoque.Locate("codprod", std::to_string(*current));
+    });
     RefreshStock(*this, Queries(), *this);
 }
 
@@ -214,6 +235,7 @@ void TForm1::ShowStoreWaits() {
 }
 
 void TForm1::BranchUnread(const TUnreadBranch& Branch) {
+    unreadFields_.push_back(Branch.FieldName);
     const QString time = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
     DBGrid1->SetTitleMark(Branch.FieldName,
                           Branch.Branch + ": não foi possível ler às " + time.toStdString() + "\n" + Branch.Reason);
@@ -265,8 +287,127 @@ void TForm1::CreateGridActions() {
     ExportAction = action("Exportar CSV…", {}, DBGrid1, Qt::WidgetShortcut, [this] { ExportClick(); });
     ExportXlsxAction = action("Exportar planilha…", {}, DBGrid1, Qt::WidgetShortcut, [this] { ExportXlsxClick(); });
     FindAction = action("Localizar…", QKeySequence::Find, this, Qt::WindowShortcut, [this] { ShowFindBar(); });
+    FilterAction = action("Filtrar…", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), this, Qt::WindowShortcut,
+                          [this] { ShowFilterBar(); });
+    StoreOrderAction = new QAction(QStringLiteral("Ordem da loja"), this);
+    connect(StoreOrderAction, &QAction::triggered, this,
+            [this] { InvokeHandler([this] { SortBy(-1, Qt::AscendingOrder); }); });
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGrid1, &QWidget::customContextMenuRequested, this, &TForm1::ShowGridMenu);
+    auto* titles = DBGrid1->horizontalHeader();
+    connect(titles, &QHeaderView::sectionClicked, this,
+            [this](int Column) { InvokeHandler([this, Column] { TitleClick(Column); }); });
+    titles->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(titles, &QWidget::customContextMenuRequested, this, &TForm1::ShowTitleMenu);
+}
+
+// Each column sorted either way, for the keyboard as well as the mouse: the grid's context menu opens with the
+// menu key or Shift+F10.
+QMenu* TForm1::SortMenu(QWidget* Parent) {
+    auto* menu = new QMenu(QStringLiteral("Ordenar por"), Parent);
+    const auto& columns = DBGrid1->Columns();
+    for (int column = 0; column < static_cast<int>(columns.size()); ++column) {
+        const QString title = QString::fromStdString(columns[static_cast<size_t>(column)].Title);
+        for (const auto& [order, word] :
+             {std::pair{Qt::AscendingOrder, "crescente"}, {Qt::DescendingOrder, "decrescente"}}) {
+            auto* entry = menu->addAction(title + QStringLiteral(" (") + QString::fromUtf8(word) + QStringLiteral(")"));
+            entry->setCheckable(true);
+            entry->setChecked(DBGrid1->SortMarkColumn() == column && DBGrid1->SortMarkOrder() == order);
+            connect(entry, &QAction::triggered, this,
+                    [this, column, order] { InvokeHandler([this, column, order] { SortBy(column, order); }); });
+        }
+    }
+    menu->addSeparator();
+    menu->addAction(StoreOrderAction);
+    return menu;
+}
+
+void TForm1::ShowTitleMenu(const QPoint& Position) {
+    auto* titles = DBGrid1->horizontalHeader();
+    const int column = titles->logicalIndexAt(Position);
+    if (column < 0) return;
+    QMenu menu(this);
+    const auto sortAction = [&](const char* Text, Qt::SortOrder Order) {
+        connect(menu.addAction(QString::fromUtf8(Text)), &QAction::triggered, this,
+                [this, column, Order] { InvokeHandler([this, column, Order] { SortBy(column, Order); }); });
+    };
+    sortAction("Ordenar crescente", Qt::AscendingOrder);
+    sortAction("Ordenar decrescente", Qt::DescendingOrder);
+    menu.addAction(StoreOrderAction);
+    menu.exec(titles->viewport()->mapToGlobal(Position));
+}
+
+void TForm1::TitleClick(int Column) {
+    if (DBGrid1->SortMarkColumn() != Column) return SortBy(Column, Qt::AscendingOrder);
+    if (DBGrid1->SortMarkOrder() == Qt::AscendingOrder) return SortBy(Column, Qt::DescendingOrder);
+    SortBy(-1, Qt::AscendingOrder);
+}
+
+void TForm1::SortBy(int Column, Qt::SortOrder Order) {
+    if (refreshing_) return;
+    std::optional<TStockSort> sort;
+    if (Column >= 0)
+        sort = TStockSort{DBGrid1->Columns()[static_cast<size_t>(Column)].FieldName,
+                          Order == Qt::AscendingOrder ? TSortDirection::Ascending : TSortDirection::Descending};
+    ApplyView(sort, view_.Filter());
+}
+
+void TForm1::ApplyView(const std::optional<TStockSort>& Sort, const TStockFilter& Filter) {
+    // A million rows take a moment the first time a column is read.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    view_.SetReadBranches(ReadBranchFields());
+    view_.Apply(Sort, Filter);
+    int column = -1;
+    const auto& columns = DBGrid1->Columns();
+    for (size_t i = 0; Sort && i < columns.size(); ++i)
+        if (columns[i].FieldName == Sort->FieldName) column = static_cast<int>(i);
+    DBGrid1->SetSortMark(column, Sort && Sort->Direction == TSortDirection::Descending ? Qt::DescendingOrder
+                                                                                       : Qt::AscendingOrder);
+    ShowViewCounts();
+}
+
+void TForm1::ShowViewCounts() {
+    const auto count = [](int Number) {
+        return QString::fromStdString(FormatFloat("#,##0", Number, FormatSettings()));
+    };
+    const QString counts =
+        count(view_.Shown()) + QStringLiteral(" de ") + count(view_.Total()) + QStringLiteral(" produtos");
+    FilterBar1->ShowCounts(counts, view_.Filter().Any() ? std::optional(view_.ShownTotals()) : std::nullopt);
+}
+
+std::vector<std::string> TForm1::ReadBranchFields() const {
+    std::vector<std::string> read;
+    for (const char* field : {"qt2", "qt3", "qt4"})
+        if (std::find(unreadFields_.begin(), unreadFields_.end(), field) == unreadFields_.end()) read.push_back(field);
+    return read;
+}
+
+void TForm1::CreateFilterBar() {
+    FilterBar1 = new TFilterBar(this);
+    FilterBar1->hide();
+    // Between the panel and the grid.
+    static_cast<QVBoxLayout*>(layout())->insertWidget(1, FilterBar1);
+    connect(FilterBar1, &TFilterBar::Changed, this, [this] {
+        InvokeHandler([this] {
+            if (!refreshing_) ApplyView(view_.Sort(), FilterBar1->Filter());
+        });
+    });
+    connect(FilterBar1, &TFilterBar::Closed, this, &TForm1::CloseFilterBar);
+}
+
+void TForm1::ShowFilterBar() {
+    FilterBar1->show();
+    ShowViewCounts();
+    FilterBar1->Edit()->setFocus(Qt::ShortcutFocusReason);
+    FilterBar1->Edit()->selectAll();
+}
+
+void TForm1::CloseFilterBar() {
+    FilterBar1->Clear();
+    FilterBar1->hide();
+    if (!refreshing_) InvokeHandler([this] { ApplyView(view_.Sort(), {}); });
+    DBGrid1->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm1::ShowGridMenu(const QPoint& Position) {
@@ -276,6 +417,8 @@ void TForm1::ShowGridMenu(const QPoint& Position) {
     menu.addActions({ExportAction, ExportXlsxAction});
     menu.addSeparator();
     menu.addAction(FindAction);
+    menu.addAction(FilterAction);
+    menu.addMenu(SortMenu(&menu));
     menu.exec(DBGrid1->viewport()->mapToGlobal(Position));
 }
 

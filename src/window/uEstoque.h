@@ -10,8 +10,10 @@
 #include "stock/StockFind.h"
 #include "stock/StockRefresh.h"
 #include "stock/StockTables.h"
+#include "stock/StockView.h"
 #include "stock/XlsxExport.h"
 #include "stores/Stores.h"
+#include "window/FilterBar.h"
 #include "window/FindBar.h"
 #include "window/MessageInterval.h"
 #include "window/WakeSignal.h"
@@ -52,6 +54,10 @@ public:
     QAction* ExportAction;
     QAction* ExportXlsxAction;
     QAction* FindAction;
+    // The filter row between the panel and the grid, and the ways to order and narrow the rows.
+    TFilterBar* FilterBar1;
+    QAction* FilterAction;
+    QAction* StoreOrderAction;
     // While a refresh waits on the stores, which ones it still reads and how long a silent one has sent nothing.
     TLabel* Label5;
 
@@ -71,6 +77,15 @@ public:
     bool ExportXlsxTo(const QString& Path);
     // How long an export runs before its progress box shows.
     int ExportProgressDelayMs = 500;
+
+    // A click on a column's title: sorted ascending by it, then descending, then back to the store's order.
+    void TitleClick(int Column);
+    // Sorts the rows by Column (-1: the store's order).
+    void SortBy(int Column, Qt::SortOrder Order);
+    // Opens the filter row with the focus in its text box; closing it takes every filter away.
+    void ShowFilterBar();
+    void CloseFilterBar();
+    const TStockView& View() const { return view_; }
 
 protected:
     void showEvent(QShowEvent* Event) override;
@@ -94,6 +109,12 @@ private:
     bool ExportWithProgress(const QString& Title, const QString& Path, int Rows,
                             const std::function<bool(const TExportProgress&)>& Export);
     TXlsxSheet XlsxSheet() const;
+    void CreateFilterBar();
+    QMenu* SortMenu(QWidget* Parent);
+    void ShowTitleMenu(const QPoint& Position);
+    void ApplyView(const std::optional<TStockSort>& Sort, const TStockFilter& Filter);
+    void ShowViewCounts();
+    std::vector<std::string> ReadBranchFields() const;
 
     void SetGaugeVisible(bool Visible) override;
     void SetGaugeMaxValue(int MaxValue) override;
@@ -111,6 +132,8 @@ private:
     void ShowStoreWaits();
 
     TStockFind find_{*this};
+    TStockView view_{*this};
+    std::vector<std::string> unreadFields_; // the branch columns the last refresh could not read
     TWakeSignal wake_;
     TMessageInterval messages_{4};
     QElapsedTimer sinceRefreshStart_;

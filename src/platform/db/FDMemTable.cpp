@@ -20,6 +20,7 @@ void TFDMemTable::Open() {
     pending_.assign(types.size(), TPendingValue{});
     order_.clear();
     anyDeleted_ = false;
+    DropView();
     indexed_ = nullptr;
     SetState(TDataSetState::dsBrowse);
     SetCurrent(-1, true);
@@ -32,6 +33,7 @@ void TFDMemTable::EmptyDataSet() {
     store_.Clear();
     order_ = {};
     anyDeleted_ = false;
+    DropView();
     index_.Clear();
     indexed_ = nullptr;
     SetCurrent(-1, true);
@@ -55,6 +57,10 @@ void TFDMemTable::Post() {
     if (State() != TDataSetState::dsInsert) return;
     const uint32_t row = store_.Append(pending_);
     if (anyDeleted_) order_.push_back(row);
+    if (viewed_) {
+        view_.push_back(row);
+        viewPlace_.clear();
+    }
     if (indexed_)
         if (const auto key = KeyOf(row)) index_.Add(row, *key);
     SetState(TDataSetState::dsBrowse);
@@ -76,7 +82,11 @@ void TFDMemTable::Delete() {
     const uint32_t row = RowAt(index);
     if (indexed_)
         if (const auto key = KeyOf(row)) index_.Remove(row, *key);
-    order_.erase(order_.begin() + index);
+    order_.erase(order_.begin() + BaseIndexOf(row));
+    if (viewed_) {
+        view_.erase(view_.begin() + index);
+        viewPlace_.clear();
+    }
     const int count = RecordCount();
     const int current = index < count ? index : count - 1;
     SetCurrent(current, current < 0);
@@ -108,7 +118,9 @@ bool TFDMemTable::Locate(const std::string& KeyFields, const std::string& KeyVal
     if (indexed_ != field) BuildIndex(*field);
     const uint32_t row = index_.Find(*key);
     if (row == TLocateIndex::None) return false;
-    SetCurrent(IndexOf(row), false);
+    const int index = IndexOf(row);
+    if (index < 0) return false;
+    SetCurrent(index, false);
     InvalidateCalcFields();
     DataEvent(TDataEvent::deDataSetScroll);
     return true;
@@ -119,13 +131,62 @@ void TFDMemTable::PrefetchLocate(const std::string& KeyFields, const std::string
     if (const auto key = TryStrToInt(KeyValue)) index_.Prefetch(*key);
 }
 
-int TFDMemTable::RecordCount() const {
+void TFDMemTable::SetView(const std::vector<uint32_t>& Positions) {
+    CheckActive();
+    CheckBrowseMode();
+    const int current = CurrentIndex();
+    const std::optional<uint32_t> currentRow =
+        current >= 0 ? std::optional<uint32_t>(RowAt(current)) : std::optional<uint32_t>();
+    std::vector<uint32_t> rows;
+    rows.reserve(Positions.size());
+    const auto count = static_cast<uint32_t>(BaseCount());
+    for (const uint32_t position : Positions) {
+        if (position >= count) DatabaseError("View position out of range");
+        rows.push_back(BaseRowAt(static_cast<int>(position)));
+    }
+    view_ = std::move(rows);
+    viewed_ = true;
+    viewPlace_.clear();
+    MoveTo(currentRow);
+}
+
+void TFDMemTable::ClearView() {
+    if (!viewed_) return;
+    CheckBrowseMode();
+    const int current = CurrentIndex();
+    const std::optional<uint32_t> currentRow =
+        current >= 0 ? std::optional<uint32_t>(RowAt(current)) : std::optional<uint32_t>();
+    DropView();
+    MoveTo(currentRow);
+}
+
+void TFDMemTable::DropView() {
+    viewed_ = false;
+    view_ = {};
+    viewPlace_ = {};
+}
+
+void TFDMemTable::MoveTo(const std::optional<uint32_t>& Row) {
+    int index = Row ? IndexOf(*Row) : -1;
+    if (index < 0) index = RecordCount() > 0 ? 0 : -1;
+    SetCurrent(index, index < 0);
+    InvalidateCalcFields();
+    DataEvent(TDataEvent::deDataSetChange);
+}
+
+int TFDMemTable::BaseCount() const {
     if (!Active()) return 0;
     return static_cast<int>(anyDeleted_ ? order_.size() : store_.Size());
 }
 
+int TFDMemTable::RecordCount() const {
+    if (!Active()) return 0;
+    return viewed_ ? static_cast<int>(view_.size()) : BaseCount();
+}
+
 size_t TFDMemTable::MemoryUsed() const {
-    return store_.MemoryUsed() + order_.capacity() * sizeof(uint32_t);
+    return store_.MemoryUsed() + (order_.capacity() + view_.capacity()) * sizeof(uint32_t) +
+           viewPlace_.capacity() * sizeof(int);
 }
 
 bool TFDMemTable::GetRecordData(int Index, const TField& Field, TFieldData& Data) const {
@@ -166,10 +227,25 @@ void TFDMemTable::DropPending() {
 }
 
 uint32_t TFDMemTable::RowAt(int Index) const {
-    return anyDeleted_ ? order_[static_cast<size_t>(Index)] : static_cast<uint32_t>(Index);
+    return viewed_ ? view_[static_cast<size_t>(Index)] : BaseRowAt(Index);
 }
 
+uint32_t TFDMemTable::BaseRowAt(int Position) const {
+    return anyDeleted_ ? order_[static_cast<size_t>(Position)] : static_cast<uint32_t>(Position);
+}
+
+// -1 for a row the view hides.
 int TFDMemTable::IndexOf(uint32_t Row) const {
+    if (!viewed_) return BaseIndexOf(Row);
+    if (viewPlace_.empty()) {
+        viewPlace_.assign(store_.Size(), -1);
+        for (size_t i = 0; i < view_.size(); ++i)
+            viewPlace_[view_[i]] = static_cast<int>(i);
+    }
+    return viewPlace_[Row];
+}
+
+int TFDMemTable::BaseIndexOf(uint32_t Row) const {
     if (!anyDeleted_) return static_cast<int>(Row);
     // Rows are only ever appended, so the positions of those present stay sorted by row.
     return static_cast<int>(std::lower_bound(order_.begin(), order_.end(), Row) - order_.begin());
@@ -185,8 +261,8 @@ std::optional<int32_t> TFDMemTable::KeyOf(uint32_t Row) const {
 void TFDMemTable::BuildIndex(const TField& KeyField) {
     index_.Clear();
     indexed_ = &KeyField;
-    const int count = RecordCount();
+    const int count = BaseCount();
     index_.Reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
-        if (const auto key = KeyOf(RowAt(i))) index_.Add(RowAt(i), *key);
+        if (const auto key = KeyOf(BaseRowAt(i))) index_.Add(BaseRowAt(i), *key);
 }

@@ -29,6 +29,16 @@ public:
     // row at once, and the room spares it growing on the way.
     void PrepareLocate(const std::string& KeyFields, int Rows = 0);
 
+    // Shows only the rows at Positions, in that order: positions as the table counts them without a view (1 less
+    // than their RecNo then). Every read, move, search and delete goes through the view until ClearView, EmptyDataSet
+    // or Open; a row posted meanwhile joins it at its end. The current row stays on the same row when the view shows
+    // it, else moves to the first.
+    void SetView(const std::vector<uint32_t>& Positions);
+    void ClearView();
+    bool HasView() const { return viewed_; }
+    // The rows without a view.
+    int BaseCount() const;
+
     int RecordCount() const override;
     size_t MemoryUsed() const;
 
@@ -41,10 +51,15 @@ protected:
 
 private:
     uint32_t RowAt(int Index) const;
+    uint32_t BaseRowAt(int Position) const;
     int IndexOf(uint32_t Row) const;
+    int BaseIndexOf(uint32_t Row) const;
     std::optional<int32_t> KeyOf(uint32_t Row) const;
     const TField* LocateField(const std::string& KeyFields) const;
     void BuildIndex(const TField& KeyField);
+    void DropView();
+    // Makes Row current when present, else the first row; tells the controls that the rows changed.
+    void MoveTo(const std::optional<uint32_t>& Row);
     void DropPending();
 
     TRowStore store_;
@@ -54,6 +69,10 @@ private:
     // Positions of the rows still present, once a row has been deleted; until then position = row.
     std::vector<uint32_t> order_;
     bool anyDeleted_ = false;
+    // The rows a view shows, in its order, and each row's place in it (-1: hidden), made when first asked for.
+    bool viewed_ = false;
+    std::vector<uint32_t> view_;
+    mutable std::vector<int> viewPlace_;
     const TField* indexed_ = nullptr;
     TLocateIndex index_;
 };

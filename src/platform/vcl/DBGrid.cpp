@@ -108,6 +108,12 @@ void TDBGrid::ClearTitleMarks() {
         if (!model_->TitleMark(column).isEmpty()) model_->SetTitleMark(column, {});
 }
 
+void TDBGrid::SetSortMark(int Column, Qt::SortOrder Order) {
+    sortColumn_ = Column;
+    sortOrder_ = Order;
+    horizontalHeader()->viewport()->update();
+}
+
 QString TDBGrid::TitleMark(int Column) const {
     return model_->TitleMark(Column);
 }

@@ -35,6 +35,11 @@ public:
     void ClearTitleMarks();
     // The tooltip of a column's warning; empty when its title carries none.
     QString TitleMark(int Column) const;
+    // The platform's sort arrow on the title of Column, pointing as the rows are sorted; -1 takes it away.
+    void SetSortMark(int Column, Qt::SortOrder Order);
+    // The column whose title carries the sort arrow, or -1, and its order.
+    int SortMarkColumn() const { return sortColumn_; }
+    Qt::SortOrder SortMarkOrder() const { return sortOrder_; }
 
     void DataEvent(TDataEvent Event) override;
 
@@ -83,6 +88,8 @@ private:
     // Columns the user has resized keep their width; the others follow the fonts and fields.
     std::vector<bool> userSized_;
     bool alwaysShowSelection_ = false;
+    int sortColumn_ = -1;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     bool following_ = false;
     bool sizing_ = false;
     int wheelDelta_ = 0;

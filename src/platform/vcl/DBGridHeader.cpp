@@ -29,6 +29,11 @@ void TDBGridHeader::paintSection(QPainter* Painter, const QRect& Rect, int Logic
     initStyleOption(&option);
     initStyleOptionForIndex(&option, LogicalIndex);
     option.rect = Rect;
+    // The style draws the arrow; Qt's own header calls ascending "down".
+    option.sortIndicator = QStyleOptionHeader::None;
+    if (orientation() == Qt::Horizontal && LogicalIndex == grid_.SortMarkColumn())
+        option.sortIndicator =
+            grid_.SortMarkOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortDown : QStyleOptionHeader::SortUp;
     const QString title = option.text;
     // The style draws the cell; the text is drawn here, since the style would elide it and centre it.
     option.text.clear();

@@ -1,0 +1,212 @@
+#include "stock/StockView.h"
+
+#include "stock/MoneyTotal.h"
+#include "stock/StockFind.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <numeric>
+
+namespace {
+
+constexpr int64_t NoCode = INT64_MIN;
+const char* const branchFields[] = {"qt2", "qt3", "qt4"};
+
+std::optional<int64_t> CodeOf(std::string_view Text) {
+    if (Text.empty() || !std::all_of(Text.begin(), Text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    int64_t code = 0;
+    const auto [end, error] = std::from_chars(Text.data(), Text.data() + Text.size(), code);
+    if (error != std::errc() || end != Text.data() + Text.size()) return std::nullopt;
+    return code;
+}
+
+bool IsText(const TField& Field) {
+    return Field.DataType() == TFieldType::ftString || Field.DataType() == TFieldType::ftMemo;
+}
+
+} // namespace
+
+TStockView::TStockView(TStockTables& Tables) : tables_(Tables) {
+    tables_.memEstoque.AddDataLink(*this);
+}
+
+TStockView::~TStockView() {
+    tables_.memEstoque.RemoveDataLink(*this);
+}
+
+void TStockView::DataEvent(TDataEvent Event) {
+    if (Event == TDataEvent::deDataSetChange && !applying_) stale_ = true;
+}
+
+void TStockView::SetReadBranches(std::vector<std::string> FieldNames) {
+    readBranches_ = std::move(FieldNames);
+}
+
+int TStockView::Shown() const {
+    return tables_.memEstoque.RecordCount();
+}
+
+int TStockView::Total() const {
+    return tables_.memEstoque.BaseCount();
+}
+
+void TStockView::Suspend() {
+    applying_ = true;
+    tables_.memEstoque.ClearView();
+    applying_ = false;
+}
+
+void TStockView::Apply(const std::optional<TStockSort>& Sort, const TStockFilter& Filter) {
+    sort_ = Sort;
+    filter_ = Filter;
+    TFDMemTable& table = tables_.memEstoque;
+    if (!table.Active()) return;
+    applying_ = true;
+    struct TDone {
+        bool& flag;
+        ~TDone() { flag = false; }
+    } done{applying_};
+    table.ClearView();
+    shown_.clear();
+    if (!sort_ && !filter_.Any()) return;
+    Snapshot();
+    std::vector<uint32_t> rows = Filtered();
+    if (sort_) SortRows(rows, *sort_);
+    table.SetView(rows);
+    shown_ = std::move(rows);
+}
+
+// Reads what the filters and the shown totals need of every row, in the store's order.
+void TStockView::Snapshot() {
+    if (!stale_) return;
+    keys_.clear();
+    TFDMemTable& table = tables_.memEstoque;
+    const auto rows = static_cast<size_t>(table.RecordCount());
+    codes_.assign(rows, NoCode);
+    text_.clear();
+    starts_.assign(1, 0);
+    negative_.assign(rows, false);
+    noStock_.assign(rows, false);
+    missingIn_.assign(rows, 0);
+    cost_.assign(rows, 0);
+    sale_.assign(rows, 0);
+    const TField* stocks[] = {tables_.memEstoqueqt1, tables_.memEstoqueqt2, tables_.memEstoqueqt3,
+                              tables_.memEstoqueqt4};
+    for (size_t row = 0; row < rows; ++row) {
+        const TDataSet::TDisplayScope scope(table, static_cast<int>(row) + 1);
+        if (!tables_.memEstoquecodprod->IsNull()) codes_[row] = tables_.memEstoquecodprod->AsInteger();
+        text_ += FoldForFind(tables_.memEstoquedescricao->AsString());
+        text_.push_back('\0');
+        starts_.push_back(text_.size());
+        for (const TField* stock : stocks)
+            if (!stock->IsNull() && stock->AsFloat() < 0) negative_[row] = true;
+        for (size_t branch = 0; branch < std::size(branchFields); ++branch)
+            if (table.FieldByName(branchFields[branch])->IsNull()) missingIn_[row] |= uint8_t(1u << branch);
+        noStock_[row] = tables_.memEstoqueqt->AsInteger() <= 0;
+        cost_[row] = tables_.memEstoquevlEstPrecoCusuto->AsFloat();
+        sale_[row] = tables_.memEstoquevlEstPrecoVenda->AsFloat();
+    }
+    stale_ = false;
+}
+
+std::vector<uint32_t> TStockView::Filtered() const {
+    const auto rows = static_cast<uint32_t>(codes_.size());
+    std::vector<uint32_t> shown;
+    if (!filter_.Any()) {
+        shown.resize(rows);
+        std::iota(shown.begin(), shown.end(), 0u);
+        return shown;
+    }
+    const auto code = CodeOf(filter_.Text);
+    const std::string folded = FoldForFind(filter_.Text);
+    const uint8_t read = ReadMask();
+    for (uint32_t row = 0; row < rows; ++row)
+        if (Passes(row, code, folded, read)) shown.push_back(row);
+    return shown;
+}
+
+uint8_t TStockView::ReadMask() const {
+    uint8_t read = 0;
+    for (size_t branch = 0; branch < std::size(branchFields); ++branch)
+        if (std::find(readBranches_.begin(), readBranches_.end(), branchFields[branch]) != readBranches_.end())
+            read |= uint8_t(1u << branch);
+    return read;
+}
+
+bool TStockView::Passes(uint32_t Row, const std::optional<int64_t>& Code, const std::string& Folded,
+                        uint8_t ReadBranches) const {
+    if (filter_.Negative && !negative_[Row]) return false;
+    if (filter_.NoStock && !noStock_[Row]) return false;
+    if (filter_.Missing && (missingIn_[Row] & ReadBranches) == 0) return false;
+    if (Folded.empty()) return filter_.Text.empty();
+    if (Code && codes_[Row] == *Code) return true;
+    const std::string_view description(text_.data() + starts_[Row], starts_[Row + 1] - starts_[Row] - 1);
+    return description.find(Folded) != std::string_view::npos;
+}
+
+const TStockView::TSortKeys& TStockView::KeysOf(const std::string& FieldName) {
+    if (const auto found = keys_.find(FieldName); found != keys_.end()) return found->second;
+    TFDMemTable& table = tables_.memEstoque;
+    const TField* field = table.FieldByName(FieldName);
+    const auto rows = codes_.size();
+    TSortKeys keys;
+    keys.empty.assign(rows, false);
+    const bool text = IsText(*field);
+    if (text)
+        keys.texts.resize(rows);
+    else
+        keys.numbers.assign(rows, 0);
+    for (size_t row = 0; row < rows; ++row) {
+        const TDataSet::TDisplayScope scope(table, static_cast<int>(row) + 1);
+        if (field->IsNull()) {
+            keys.empty[row] = true;
+            continue;
+        }
+        if (text)
+            keys.texts[row] = FoldForFind(field->AsString());
+        else
+            keys.numbers[row] = field->AsFloat();
+    }
+    return keys_.emplace(FieldName, std::move(keys)).first->second;
+}
+
+void TStockView::SortRows(std::vector<uint32_t>& Rows, const TStockSort& Sort) {
+    const TSortKeys& keys = KeysOf(Sort.FieldName);
+    // Empty cells after every value, whichever the direction, in the store's order.
+    const auto firstEmpty =
+        std::stable_partition(Rows.begin(), Rows.end(), [&keys](uint32_t Row) { return !keys.empty[Row]; });
+    const bool descending = Sort.Direction == TSortDirection::Descending;
+    if (!keys.texts.empty()) {
+        std::stable_sort(Rows.begin(), firstEmpty, [&keys, descending](uint32_t A, uint32_t B) {
+            const int order = keys.texts[A].compare(keys.texts[B]);
+            return descending ? order > 0 : order < 0;
+        });
+        return;
+    }
+    std::stable_sort(Rows.begin(), firstEmpty, [&keys, descending](uint32_t A, uint32_t B) {
+        return descending ? keys.numbers[A] > keys.numbers[B] : keys.numbers[A] < keys.numbers[B];
+    });
+}
+
+TShownTotals TStockView::ShownTotals() const {
+    TMoneyTotal cost;
+    TMoneyTotal sale;
+    if (!stale_ && tables_.memEstoque.HasView()) {
+        for (const uint32_t row : shown_) {
+            cost.AddPositive(cost_[row]);
+            sale.AddPositive(sale_[row]);
+        }
+        return {cost.Text(), sale.Text()};
+    }
+    // The rows changed since (a row was deleted): read as they are.
+    TFDMemTable& table = tables_.memEstoque;
+    const int rows = table.RecordCount();
+    for (int recNo = 1; recNo <= rows; ++recNo) {
+        const TDataSet::TDisplayScope scope(table, recNo);
+        cost.AddPositive(tables_.memEstoquevlEstPrecoCusuto->AsFloat());
+        sale.AddPositive(tables_.memEstoquevlEstPrecoVenda->AsFloat());
+    }
+    return {cost.Text(), sale.Text()};
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "stock/StockTables.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class TSortDirection { Ascending, Descending };
+
+// The column the rows are sorted by; none: the store's order.
+struct TStockSort {
+    std::string FieldName;
+    TSortDirection Direction = TSortDirection::Ascending;
+};
+
+// What narrows the rows shown; all that are set must hold.
+struct TStockFilter {
+    std::string Text;      // the product's code, or a part of its description, folded as find folds it
+    bool Negative = false; // "Estoque negativo": a store below zero
+    bool Missing = false;  // "Faltando em filial": a branch that was read has no row for the product
+    bool NoStock = false;  // "Sem estoque": a total stock of zero or less
+    bool Any() const { return !Text.empty() || Negative || Missing || NoStock; }
+};
+
+// The totals of the rows shown, as the grand totals are made.
+struct TShownTotals {
+    std::string Cost;
+    std::string Sale;
+};
+
+// The rows of the consolidated table the grid shows, in the order it shows them: sorted by one column (numbers as
+// numbers, texts folded as find folds them, ties in the store's order, empty cells after every value in both
+// directions) and narrowed by the filters. What it reads of each row is kept until the table changes, so that
+// another column or filter is applied without reading a million rows again.
+class TStockView : private TDataLink {
+public:
+    explicit TStockView(TStockTables& Tables);
+    ~TStockView() override;
+    TStockView(const TStockView&) = delete;
+    TStockView& operator=(const TStockView&) = delete;
+
+    const std::optional<TStockSort>& Sort() const { return sort_; }
+    const TStockFilter& Filter() const { return filter_; }
+    // The branch columns (qt2, qt3, qt4) whose branch the last refresh read: only those can miss a product.
+    void SetReadBranches(std::vector<std::string> FieldNames);
+    // Shows the table sorted and narrowed so; the current product stays current when it is shown.
+    void Apply(const std::optional<TStockSort>& Sort, const TStockFilter& Filter);
+    // Applies the same sort and filter again, to rows that changed.
+    void Reapply() { Apply(sort_, filter_); }
+    // Shows every row in the store's order, keeping the sort and filter for a later Reapply.
+    void Suspend();
+    // How many rows show, of how many the table holds.
+    int Shown() const;
+    int Total() const;
+    TShownTotals ShownTotals() const;
+
+private:
+    struct TSortKeys {
+        std::vector<double> numbers;    // for a number column
+        std::vector<std::string> texts; // for a text column, folded
+        std::vector<bool> empty;
+    };
+
+    void DataEvent(TDataEvent Event) override;
+    void Snapshot();
+    const TSortKeys& KeysOf(const std::string& FieldName);
+    std::vector<uint32_t> Filtered() const;
+    // The branch columns that were read, a bit each in the order qt2, qt3, qt4.
+    uint8_t ReadMask() const;
+    bool Passes(uint32_t Row, const std::optional<int64_t>& Code, const std::string& Folded,
+                uint8_t ReadBranches) const;
+    void SortRows(std::vector<uint32_t>& Rows, const TStockSort& Sort);
+
+    TStockTables& tables_;
+    std::optional<TStockSort> sort_;
+    TStockFilter filter_;
+    std::vector<std::string> readBranches_{"qt2", "qt3", "qt4"};
+    bool applying_ = false;
+    bool stale_ = true;
+    // Per row of the table without a view:
+    std::vector<int64_t> codes_;
+    std::string text_; // the folded descriptions, each ended by a NUL
+    std::vector<size_t> starts_;
+    std::vector<bool> negative_, noStock_;
+    std::vector<uint8_t> missingIn_; // a bit per branch column without a value, in the order qt2, qt3, qt4
+    std::vector<double> cost_, sale_;
+    std::map<std::string, TSortKeys> keys_;
+    std::vector<uint32_t> shown_; // the rows the view shows, while it is as applied
+};

@@ -1,0 +1,198 @@
+// The rows the grid shows: sorted and narrowed over the consolidated table, fed in-process.
+#include "stock/StockView.h"
+#include "common/SettingsScope.h"
+#include "stock/StockFind.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A product row; an empty stock stands for a branch that has no row for the product.
+struct TRow {
+    int code;
+    const char* description;
+    double cost;
+    double price;
+    std::optional<double> qt1, qt2, qt3;
+    std::optional<int> qt4;
+};
+
+// Store order: by description, as the central store sends it.
+const std::vector<TRow> rows = {
+    {10, "AÇÚCAR CRISTAL", 3.5, 4.0, 10, 2, 1, 0}, {11, "acucar refinado", 4.0, 5.0, -2, 0, std::nullopt, 1},
+    {12, "ARROZ", 20.0, 25.0, 0, 0, 0, 0},         {13, "Feijão", 7.0, 9.0, 5, std::nullopt, 3, 2},
+    {14, "ÓLEO", 6.0, 8.0, 1, 1, 1, std::nullopt}, {15, "sal", 1.0, 2.0, 5, 5, 5, 5},
+    {16, "ACUCAR CRISTAL", 3.5, 4.0, 1, 1, 1, 1},
+};
+
+class StockViewTest : public testing::Test {
+protected:
+    void SetUp() override {
+        TFDMemTable& table = tables.memEstoque;
+        table.Open();
+        for (const auto& row : rows) {
+            table.Append();
+            tables.memEstoquecodprod->SetAsInteger(row.code);
+            tables.memEstoquedescricao->SetAsString(row.description);
+            tables.memEstoqueund->SetAsString("UN");
+            tables.memEstoquecusto->SetAsFloat(row.cost);
+            tables.memEstoquepreco->SetAsFloat(row.price);
+            if (row.qt1) tables.memEstoqueqt1->SetAsFloat(*row.qt1);
+            if (row.qt2) tables.memEstoqueqt2->SetAsFloat(*row.qt2);
+            if (row.qt3) tables.memEstoqueqt3->SetAsFloat(*row.qt3);
+            if (row.qt4) tables.memEstoqueqt4->SetAsInteger(*row.qt4);
+            table.Post();
+        }
+        table.First();
+    }
+
+    // The codes the table shows, in its order.
+    std::vector<int> Codes() {
+        std::vector<int> codes;
+        for (tables.memEstoque.First(); !tables.memEstoque.Eof(); tables.memEstoque.Next())
+            codes.push_back(static_cast<int>(tables.memEstoquecodprod->AsInteger()));
+        return codes;
+    }
+
+    TSettingsScope settings{Brazilian};
+    TStockTables tables;
+    TStockView view{tables};
+};
+
+struct SortCase {
+    const char* name;
+    const char* field;
+    TSortDirection direction;
+    std::vector<int> codes;
+};
+
+void PrintTo(const SortCase& Case, std::ostream* Out) {
+    *Out << Case.name;
+}
+
+using enum TSortDirection;
+
+const SortCase sortCases[] = {
+    // Case and accents do not separate: the three sugars tie and keep the store's order.
+    {"DescriptionAscending", "descricao", Ascending, {10, 16, 11, 12, 13, 14, 15}},
+    {"DescriptionDescending", "descricao", Descending, {15, 14, 13, 12, 11, 10, 16}},
+    {"CodeDescending", "codprod", Descending, {16, 15, 14, 13, 12, 11, 10}},
+    {"StockAscendingTiesInStoreOrder", "qt1", Ascending, {11, 12, 14, 16, 13, 15, 10}},
+    // Empty cells come after every number, whichever the direction.
+    {"BranchAscendingEmptyLast", "qt3", Ascending, {12, 10, 14, 16, 13, 15, 11}},
+    {"BranchDescendingEmptyLast", "qt3", Descending, {15, 13, 10, 14, 16, 12, 11}},
+    {"IntegerBranchEmptyLast", "qt4", Descending, {15, 13, 11, 16, 10, 12, 14}},
+    // A calculated column: the total stock.
+    {"TotalAscending", "qt", Ascending, {11, 12, 14, 16, 13, 10, 15}},
+    {"SaleValueDescending", "vlEstPrecoVenda", Descending, {13, 10, 15, 14, 16, 12, 11}},
+};
+
+class StockViewSortTest : public StockViewTest, public testing::WithParamInterface<SortCase> {};
+
+TEST_P(StockViewSortTest, SortsAsTheColumnReads) {
+    view.Apply(TStockSort{GetParam().field, GetParam().direction}, {});
+    EXPECT_EQ(Codes(), GetParam().codes);
+    EXPECT_EQ(view.Shown(), 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, StockViewSortTest, testing::ValuesIn(sortCases),
+                         [](const auto& Info) { return std::string(Info.param.name); });
+
+struct FilterCase {
+    const char* name;
+    TStockFilter filter;
+    std::vector<std::string> readBranches;
+    std::vector<int> codes;
+};
+
+void PrintTo(const FilterCase& Case, std::ostream* Out) {
+    *Out << Case.name;
+}
+
+const std::vector<std::string> allRead = {"qt2", "qt3", "qt4"};
+
+const FilterCase filterCases[] = {
+    {"TextFoldedAsFindFolds", {"açucar"}, allRead, {10, 11, 16}},
+    {"DigitsFindTheCode", {"13"}, allRead, {13}},
+    {"Negative", {"", true}, allRead, {11}},
+    {"Missing", {"", false, true}, allRead, {11, 13, 14}},
+    // A branch the last refresh could not read misses nothing: its column is empty for every product.
+    {"MissingOnlyInBranchesRead", {"", false, true}, {"qt3"}, {11}},
+    {"NoStock", {"", false, false, true}, allRead, {11, 12}},
+    {"Combined", {"acucar", false, true}, allRead, {11}},
+    {"NothingMatches", {"xyz"}, allRead, {}},
+};
+
+class StockViewFilterTest : public StockViewTest, public testing::WithParamInterface<FilterCase> {};
+
+TEST_P(StockViewFilterTest, ShowsTheRowsThatPassEveryFilterSet) {
+    view.SetReadBranches(GetParam().readBranches);
+    view.Apply(std::nullopt, GetParam().filter);
+    EXPECT_EQ(Codes(), GetParam().codes);
+    EXPECT_EQ(view.Shown(), static_cast<int>(GetParam().codes.size()));
+    EXPECT_EQ(view.Total(), 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Filters, StockViewFilterTest, testing::ValuesIn(filterCases),
+                         [](const auto& Info) { return std::string(Info.param.name); });
+
+TEST_F(StockViewTest, SortAndFilterCombineAndTheShownTotalsAreTheirs) {
+    view.Apply(TStockSort{"codprod", Descending}, {"acucar"});
+    EXPECT_EQ(Codes(), (std::vector<int>{16, 11, 10}));
+    // Cost values: 16: 4 × 3.5 = 14; 11: -1 × 4 adds nothing; 10: 13 × 3.5 = 45.5.
+    const TShownTotals totals = view.ShownTotals();
+    EXPECT_EQ(totals.Cost, "59,50");
+    EXPECT_EQ(totals.Sale, "68,00");
+}
+
+TEST_F(StockViewTest, TheCurrentProductStaysCurrentWhenShownAndElseTheFirstRowIs) {
+    tables.memEstoque.SetRecNo(4); // 13, Feijão
+    view.Apply(TStockSort{"codprod", Descending}, {});
+    EXPECT_EQ(tables.memEstoquecodprod->AsInteger(), 13);
+    view.Apply(std::nullopt, {"sal"});
+    EXPECT_EQ(tables.memEstoque.RecNo(), 1);
+    EXPECT_EQ(tables.memEstoquecodprod->AsInteger(), 15);
+}
+
+TEST_F(StockViewTest, FindAndDeleteFollowTheView) {
+    view.Apply(TStockSort{"codprod", Descending}, {"acucar"});
+    TStockFind find(tables);
+    const auto hit = find.Find("cristal", 1, TFindDirection::Forward, true);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->RecNo, 1) << "16 comes first in the view";
+    tables.memEstoque.SetRecNo(2); // 11
+    tables.memEstoque.Delete();
+    EXPECT_EQ(Codes(), (std::vector<int>{16, 10}));
+    EXPECT_EQ(view.Total(), 6);
+    view.Apply(std::nullopt, {});
+    EXPECT_EQ(Codes(), (std::vector<int>{10, 12, 13, 14, 15, 16})) << "the deleted row is gone from the table too";
+}
+
+TEST_F(StockViewTest, TheStoresOrderComesBackAndSuspendKeepsTheSortForLater) {
+    view.Apply(TStockSort{"qt1", Ascending}, {"a"});
+    view.Suspend();
+    EXPECT_EQ(Codes(), (std::vector<int>{10, 11, 12, 13, 14, 15, 16}));
+    view.Reapply();
+    EXPECT_EQ(Codes(), (std::vector<int>{11, 12, 16, 13, 15, 10})) << "ÓLEO holds no 'a'";
+    view.Apply(std::nullopt, {});
+    EXPECT_FALSE(tables.memEstoque.HasView());
+    EXPECT_EQ(Codes(), (std::vector<int>{10, 11, 12, 13, 14, 15, 16}));
+}
+
+TEST_F(StockViewTest, ChangedRowsAreReadAgain) {
+    view.Apply(TStockSort{"qt1", Ascending}, {});
+    tables.memEstoque.EmptyDataSet();
+    tables.memEstoque.Append();
+    tables.memEstoquecodprod->SetAsInteger(99);
+    tables.memEstoquedescricao->SetAsString("NOVO");
+    tables.memEstoqueqt1->SetAsFloat(3);
+    tables.memEstoque.Post();
+    view.Reapply();
+    EXPECT_EQ(Codes(), (std::vector<int>{99}));
+}
+
+} // namespace
