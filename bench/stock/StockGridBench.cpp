@@ -3,6 +3,7 @@
 #include "stock/CsvExport.h"
 #include "stock/StockCells.h"
 #include "stock/StockFind.h"
+#include "stock/StockView.h"
 
 #include <benchmark/benchmark.h>
 
@@ -110,5 +111,48 @@ void BM_CopyAll(benchmark::State& State) {
         benchmark::DoNotOptimize(CopyRows(cells, 1, MillionRows));
 }
 BENCHMARK(BM_CopyAll)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The first sort by a column after a refresh: the view reads the rows and the column, then sorts.
+void BM_SortFirst(benchmark::State& State, const char* Field) {
+    auto& rows = Rows();
+    for (auto _ : State) {
+        TStockView view(rows.tables);
+        view.Apply(TStockSort{Field, TSortDirection::Ascending}, {});
+        State.PauseTiming();
+        view.Apply(std::nullopt, {});
+        State.ResumeTiming();
+    }
+}
+BENCHMARK_CAPTURE(BM_SortFirst, Description, "descricao")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_SortFirst, SaleValue, "vlEstPrecoVenda")->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same column the other way: nothing is read again.
+void BM_SortReversed(benchmark::State& State, const char* Field) {
+    auto& rows = Rows();
+    TStockView view(rows.tables);
+    view.Apply(TStockSort{Field, TSortDirection::Ascending}, {});
+    bool descending = true;
+    for (auto _ : State) {
+        view.Apply(TStockSort{Field, descending ? TSortDirection::Descending : TSortDirection::Ascending}, {});
+        descending = !descending;
+    }
+    view.Apply(std::nullopt, {});
+}
+BENCHMARK_CAPTURE(BM_SortReversed, Description, "descricao")->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK_CAPTURE(BM_SortReversed, SaleValue, "vlEstPrecoVenda")->Unit(benchmark::kMillisecond)->Iterations(4);
+
+// A filter turned on or off, and a keystroke in the text filter, over rows already read.
+void BM_FilterChange(benchmark::State& State, TStockFilter Filter) {
+    auto& rows = Rows();
+    TStockView view(rows.tables);
+    view.Apply(std::nullopt, {"x"});
+    for (auto _ : State)
+        view.Apply(std::nullopt, Filter);
+    State.counters["shown"] = view.Shown();
+    view.Apply(std::nullopt, {});
+}
+BENCHMARK_CAPTURE(BM_FilterChange, NoStock, TStockFilter{"", false, false, true})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FilterChange, Keystroke, TStockFilter{"feijao carioca"})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FilterChange, KeystrokeNothing, TStockFilter{"sao joao xyz"})->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstring>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -20,6 +21,13 @@ std::optional<int64_t> CodeOf(std::string_view Text) {
     const auto [end, error] = std::from_chars(Text.data(), Text.data() + Text.size(), code);
     if (error != std::errc() || end != Text.data() + Text.size()) return std::nullopt;
     return code;
+}
+
+std::string WithThousands(int Number, const std::string& Separator) {
+    std::string digits = std::to_string(Number);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<size_t>(at), Separator);
+    return digits;
 }
 
 bool IsText(const TField& Field) {
@@ -52,6 +60,15 @@ int TStockView::Total() const {
     return tables_.memEstoque.BaseCount();
 }
 
+std::string ProductCountText(int Shown, int Total, const TFormatSettings& Settings) {
+    return WithThousands(Shown, Settings.ThousandSeparator) + " de " +
+           WithThousands(Total, Settings.ThousandSeparator) + " produtos";
+}
+
+std::string TStockView::CountText(const TFormatSettings& Settings) const {
+    return ProductCountText(Shown(), Total(), Settings);
+}
+
 void TStockView::Suspend() {
     applying_ = true;
     tables_.memEstoque.ClearView();
@@ -72,8 +89,7 @@ void TStockView::Apply(const std::optional<TStockSort>& Sort, const TStockFilter
     shown_.clear();
     if (!sort_ && !filter_.Any()) return;
     Snapshot();
-    std::vector<uint32_t> rows = Filtered();
-    if (sort_) SortRows(rows, *sort_);
+    std::vector<uint32_t> rows = sort_ ? Sorted(*sort_) : Filtered();
     table.SetView(rows);
     shown_ = std::move(rows);
 }
@@ -94,6 +110,9 @@ void TStockView::Snapshot() {
     sale_.assign(rows, 0);
     const TField* stocks[] = {tables_.memEstoqueqt1, tables_.memEstoqueqt2, tables_.memEstoqueqt3,
                               tables_.memEstoqueqt4};
+    const TField* branches[std::size(branchFields)];
+    for (size_t branch = 0; branch < std::size(branchFields); ++branch)
+        branches[branch] = table.FieldByName(branchFields[branch]);
     for (size_t row = 0; row < rows; ++row) {
         const TDataSet::TDisplayScope scope(table, static_cast<int>(row) + 1);
         if (!tables_.memEstoquecodprod->IsNull()) codes_[row] = tables_.memEstoquecodprod->AsInteger();
@@ -102,8 +121,8 @@ void TStockView::Snapshot() {
         starts_.push_back(text_.size());
         for (const TField* stock : stocks)
             if (!stock->IsNull() && stock->AsFloat() < 0) negative_[row] = true;
-        for (size_t branch = 0; branch < std::size(branchFields); ++branch)
-            if (table.FieldByName(branchFields[branch])->IsNull()) missingIn_[row] |= uint8_t(1u << branch);
+        for (size_t branch = 0; branch < std::size(branches); ++branch)
+            if (branches[branch]->IsNull()) missingIn_[row] |= uint8_t(1u << branch);
         noStock_[row] = tables_.memEstoqueqt->AsInteger() <= 0;
         cost_[row] = tables_.memEstoquevlEstPrecoCusuto->AsFloat();
         sale_[row] = tables_.memEstoquevlEstPrecoVenda->AsFloat();
@@ -142,52 +161,83 @@ bool TStockView::Passes(uint32_t Row, const std::optional<int64_t>& Code, const 
     if (filter_.Missing && (missingIn_[Row] & ReadBranches) == 0) return false;
     if (Folded.empty()) return filter_.Text.empty();
     if (Code && codes_[Row] == *Code) return true;
-    const std::string_view description(text_.data() + starts_[Row], starts_[Row + 1] - starts_[Row] - 1);
-    return description.find(Folded) != std::string_view::npos;
+    return Description(Row).find(Folded) != std::string_view::npos;
 }
 
-const TStockView::TSortKeys& TStockView::KeysOf(const std::string& FieldName) {
+std::string_view TStockView::Description(uint32_t Row) const {
+    return {text_.data() + starts_[Row], starts_[Row + 1] - starts_[Row] - 1};
+}
+
+TStockView::TSortKeys& TStockView::KeysOf(const std::string& FieldName) {
     if (const auto found = keys_.find(FieldName); found != keys_.end()) return found->second;
     TFDMemTable& table = tables_.memEstoque;
     const TField* field = table.FieldByName(FieldName);
-    const auto rows = codes_.size();
+    const auto rows = static_cast<uint32_t>(codes_.size());
     TSortKeys keys;
-    keys.empty.assign(rows, false);
+    keys.description = field == tables_.memEstoquedescricao;
     const bool text = IsText(*field);
-    if (text)
-        keys.texts.resize(rows);
-    else
-        keys.numbers.assign(rows, 0);
-    for (size_t row = 0; row < rows; ++row) {
-        const TDataSet::TDisplayScope scope(table, static_cast<int>(row) + 1);
-        if (field->IsNull()) {
-            keys.empty[row] = true;
-            continue;
-        }
+    std::vector<bool> empty(rows, false);
+    if (!keys.description) {
         if (text)
-            keys.texts[row] = FoldForFind(field->AsString());
+            keys.texts.resize(rows);
         else
-            keys.numbers[row] = field->AsFloat();
+            keys.numbers.assign(rows, 0);
+        for (uint32_t row = 0; row < rows; ++row) {
+            const TDataSet::TDisplayScope scope(table, static_cast<int>(row) + 1);
+            if (field->IsNull()) {
+                empty[row] = true;
+                continue;
+            }
+            if (text)
+                keys.texts[row] = FoldForFind(field->AsString());
+            else
+                keys.numbers[row] = field->AsFloat();
+        }
     }
+    for (uint32_t row = 0; row < rows; ++row)
+        (empty[row] ? keys.empty : keys.ascending).push_back(row);
+    std::stable_sort(keys.ascending.begin(), keys.ascending.end(),
+                     [this, &keys](uint32_t A, uint32_t B) { return Compare(keys, A, B) < 0; });
     return keys_.emplace(FieldName, std::move(keys)).first->second;
 }
 
-void TStockView::SortRows(std::vector<uint32_t>& Rows, const TStockSort& Sort) {
-    const TSortKeys& keys = KeysOf(Sort.FieldName);
-    // Empty cells after every value, whichever the direction, in the store's order.
-    const auto firstEmpty =
-        std::stable_partition(Rows.begin(), Rows.end(), [&keys](uint32_t Row) { return !keys.empty[Row]; });
-    const bool descending = Sort.Direction == TSortDirection::Descending;
-    if (!keys.texts.empty()) {
-        std::stable_sort(Rows.begin(), firstEmpty, [&keys, descending](uint32_t A, uint32_t B) {
-            const int order = keys.texts[A].compare(keys.texts[B]);
-            return descending ? order > 0 : order < 0;
-        });
-        return;
+int TStockView::Compare(const TSortKeys& Keys, uint32_t A, uint32_t B) const {
+    if (Keys.description) return Description(A).compare(Description(B));
+    if (!Keys.texts.empty()) return Keys.texts[A].compare(Keys.texts[B]);
+    return Keys.numbers[A] < Keys.numbers[B] ? -1 : Keys.numbers[B] < Keys.numbers[A] ? 1 : 0;
+}
+
+// Descending is ascending read backwards, with each run of equal values put back in the store's order.
+const std::vector<uint32_t>& TStockView::Ordered(TSortKeys& Keys, TSortDirection Direction) const {
+    if (Direction == TSortDirection::Ascending || !Keys.descending.empty()) {
+        return Direction == TSortDirection::Ascending ? Keys.ascending : Keys.descending;
     }
-    std::stable_sort(Rows.begin(), firstEmpty, [&keys, descending](uint32_t A, uint32_t B) {
-        return descending ? keys.numbers[A] > keys.numbers[B] : keys.numbers[A] < keys.numbers[B];
-    });
+    Keys.descending.assign(Keys.ascending.rbegin(), Keys.ascending.rend());
+    auto run = Keys.descending.begin();
+    while (run != Keys.descending.end()) {
+        auto end = run + 1;
+        while (end != Keys.descending.end() && Compare(Keys, *run, *end) == 0)
+            ++end;
+        std::reverse(run, end);
+        run = end;
+    }
+    return Keys.descending;
+}
+
+// The rows that pass the filters, in the column's order, the empty ones last.
+std::vector<uint32_t> TStockView::Sorted(const TStockSort& Sort) {
+    TSortKeys& keys = KeysOf(Sort.FieldName);
+    const auto& ordered = Ordered(keys, Sort.Direction);
+    std::vector<uint32_t> rows;
+    rows.reserve(ordered.size() + keys.empty.size());
+    const auto code = CodeOf(filter_.Text);
+    const std::string folded = FoldForFind(filter_.Text);
+    const uint8_t read = ReadMask();
+    const bool all = !filter_.Any();
+    for (const std::vector<uint32_t>* part : {&ordered, &std::as_const(keys.empty)})
+        for (const uint32_t row : *part)
+            if (all || Passes(row, code, folded, read)) rows.push_back(row);
+    return rows;
 }
 
 TShownTotals TStockView::ShownTotals() const {

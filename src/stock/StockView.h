@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/sysutils/SysUtils.h"
 #include "stock/StockTables.h"
 
 #include <cstdint>
@@ -24,6 +25,9 @@ struct TStockFilter {
     bool NoStock = false;  // "Sem estoque": a total stock of zero or less
     bool Any() const { return !Text.empty() || Negative || Missing || NoStock; }
 };
+
+// "1.234 de 97.500 produtos", with the thousands separator of Settings.
+std::string ProductCountText(int Shown, int Total, const TFormatSettings& Settings);
 
 // The totals of the rows shown, as the grand totals are made.
 struct TShownTotals {
@@ -55,24 +59,34 @@ public:
     // How many rows show, of how many the table holds.
     int Shown() const;
     int Total() const;
+    // How many rows show of how many the table holds, as ProductCountText writes it.
+    std::string CountText(const TFormatSettings& Settings) const;
     TShownTotals ShownTotals() const;
 
 private:
+    // A column's values, read once, and its rows in order, worked out once per direction.
     struct TSortKeys {
-        std::vector<double> numbers;    // for a number column
-        std::vector<std::string> texts; // for a text column, folded
-        std::vector<bool> empty;
+        std::vector<double> numbers;     // for a number column
+        std::vector<std::string> texts;  // for a text column other than the description, folded
+        bool description = false;        // the folded descriptions of the snapshot serve
+        std::vector<uint32_t> ascending; // the rows with a value, ties in the store's order
+        std::vector<uint32_t> descending;
+        std::vector<uint32_t> empty; // the rows without a value, in the store's order
     };
 
     void DataEvent(TDataEvent Event) override;
     void Snapshot();
-    const TSortKeys& KeysOf(const std::string& FieldName);
+    TSortKeys& KeysOf(const std::string& FieldName);
     std::vector<uint32_t> Filtered() const;
+    std::string_view Description(uint32_t Row) const;
+    // Negative, zero or positive as the value of row A comes before, with or after that of row B.
+    int Compare(const TSortKeys& Keys, uint32_t A, uint32_t B) const;
+    const std::vector<uint32_t>& Ordered(TSortKeys& Keys, TSortDirection Direction) const;
     // The branch columns that were read, a bit each in the order qt2, qt3, qt4.
     uint8_t ReadMask() const;
     bool Passes(uint32_t Row, const std::optional<int64_t>& Code, const std::string& Folded,
                 uint8_t ReadBranches) const;
-    void SortRows(std::vector<uint32_t>& Rows, const TStockSort& Sort);
+    std::vector<uint32_t> Sorted(const TStockSort& Sort);
 
     TStockTables& tables_;
     std::optional<TStockSort> sort_;

@@ -368,12 +368,8 @@ void TForm1::ApplyView(const std::optional<TStockSort>& Sort, const TStockFilter
 }
 
 void TForm1::ShowViewCounts() {
-    const auto count = [](int Number) {
-        return QString::fromStdString(FormatFloat("#,##0", Number, FormatSettings()));
-    };
-    const QString counts =
-        count(view_.Shown()) + QStringLiteral(" de ") + count(view_.Total()) + QStringLiteral(" produtos");
-    FilterBar1->ShowCounts(counts, view_.Filter().Any() ? std::optional(view_.ShownTotals()) : std::nullopt);
+    FilterBar1->ShowCounts(QString::fromStdString(view_.CountText(FormatSettings())),
+                           view_.Filter().Any() ? std::optional(view_.ShownTotals()) : std::nullopt);
 }
 
 std::vector<std::string> TForm1::ReadBranchFields() const {

@@ -149,6 +149,14 @@ TEST_F(StockViewTest, SortAndFilterCombineAndTheShownTotalsAreTheirs) {
     EXPECT_EQ(totals.Sale, "68,00");
 }
 
+TEST_F(StockViewTest, TheCountTellsTheRowsShownOfTheRowsHeldInTheUsersFormat) {
+    view.Apply(std::nullopt, {"acucar"});
+    EXPECT_EQ(view.CountText(Brazilian), "3 de 7 produtos");
+    EXPECT_EQ(ProductCountText(1234, 97500, Brazilian), "1.234 de 97.500 produtos");
+    EXPECT_EQ(ProductCountText(999, 1000000, American), "999 de 1,000,000 produtos");
+    EXPECT_EQ(ProductCountText(0, 123456, {",", ""}), "0 de 123456 produtos");
+}
+
 TEST_F(StockViewTest, TheCurrentProductStaysCurrentWhenShownAndElseTheFirstRowIs) {
     tables.memEstoque.SetRecNo(4); // 13, Feijão
     view.Apply(TStockSort{"codprod", Descending}, {});
