@@ -5,6 +5,7 @@
 #include "platform/vcl/ErrorReport.h"
 #include "platform/vcl/ExecutableName.h"
 #include "stock/CsvExport.h"
+#include "stock/RefreshLog.h"
 #include "stock/StockTables.h"
 #include "stores/Stores.h"
 #include "window/StockGridColumns.h"
@@ -57,7 +58,8 @@ int RunUnattendedExport(const TCommandLine& Line) {
         return ExitStatus(TExitCode::Settings);
     }
     try {
-        RefreshStock(*run, run->Queries(), *run);
+        TRefreshLog log;
+        RefreshStockLogged(*run, run->Queries(), *run, log);
     } catch (const std::exception&) {
         ReportError(std::current_exception());
         return ExitStatus(TExitCode::CentralFailed);

@@ -128,7 +128,7 @@ void TForm1::Button1Click(QObject*) {
     sinceRefreshStart_.start();
     // The marks tell what the last refresh could not read: this run tells it anew.
     DBGrid1->ClearTitleMarks();
-    RefreshStock(*this, Queries(), *this);
+    RefreshStockLogged(*this, Queries(), *this, log_);
 }
 
 void TForm1::showEvent(QShowEvent* Event) {

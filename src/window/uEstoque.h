@@ -6,6 +6,7 @@
 #include "platform/vcl/Gauge.h"
 #include "platform/vcl/Label.h"
 #include "platform/vcl/Panel.h"
+#include "stock/RefreshLog.h"
 #include "stock/StockCells.h"
 #include "stock/StockFind.h"
 #include "stock/StockRefresh.h"
@@ -102,6 +103,7 @@ private:
     void ShowStoreWaits();
 
     TStockFind find_{*this};
+    TRefreshLog log_;
     TWakeSignal wake_;
     TMessageInterval messages_{4};
     QElapsedTimer sinceRefreshStart_;

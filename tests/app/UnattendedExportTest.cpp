@@ -83,6 +83,8 @@ protected:
         return FileText(file);
     }
 
+    std::string Log() const { return FileText(folder.Path() / "state" / "oskavet" / "refresh.log"); }
+
     TestStores stores;
     TTempDir folder;
 };
@@ -98,6 +100,22 @@ TEST_F(UnattendedExportTest, WithEveryStoreReadTheFileIsTheWindowsExport) {
                                     "CÓDIGO;DESCRIÇÃO;"))
         << written;
     EXPECT_NE(written.find("\"ARROZ; TIPO 1\""), std::string::npos) << written;
+    const std::string log = Log();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    for (const char* store : {"Juazeiro lida", "Crato lida", "São Pedro lida", "Central lida"})
+        EXPECT_NE(log.find(store), std::string::npos) << log;
+    EXPECT_NE(log.find("; 2 produtos; "), std::string::npos) << log;
+    EXPECT_EQ(log.find(stores.Setting(Store::Central).Password), std::string::npos) << log;
+}
+
+TEST_F(UnattendedExportTest, ALogThatCannotBeWrittenStopsNothing) {
+    const fs::path target = folder.Path() / "estoque.csv";
+    std::ofstream(folder.Path() / "state") << "a file where the folder should be";
+    const TProgramRun run = Export(WriteSettings(), target);
+    EXPECT_EQ(run.ExitCode, ExitStatus(TExitCode::Done)) << run.Err;
+    EXPECT_TRUE(run.Err.starts_with("Atenção: Não foi possível gravar o registro das atualizações")) << run.Err;
+    EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+    EXPECT_EQ(FileText(target), ReferenceExport());
 }
 
 struct TBranchDownCase {
@@ -119,6 +137,7 @@ TEST_P(BranchDownTest, WritesTheRestWarnsAndExitsThree) {
     const std::string written = FileText(target);
     EXPECT_NE(written.find(";10;;02;;"), std::string::npos) << written;
     EXPECT_NE(written.find(";03;;;06;"), std::string::npos) << written;
+    EXPECT_NE(Log().find("; Crato não lida "), std::string::npos) << Log();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -136,6 +155,8 @@ TEST_F(UnattendedExportTest, CentralDownWritesNothingAndLeavesTheOlderFile) {
     EXPECT_TRUE(run.Err.starts_with("Oskavet: ")) << run.Err;
     EXPECT_NE(run.Err.find("127.0.0.6"), std::string::npos) << run.Err;
     EXPECT_EQ(FileText(target), "older");
+    EXPECT_NE(Log().find("; Central não lida "), std::string::npos) << Log();
+    EXPECT_NE(Log().find("; interrompida: "), std::string::npos) << Log();
     // Nor a file being written aside.
     for (const auto& entry : fs::directory_iterator(folder.Path()))
         EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
