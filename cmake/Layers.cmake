@@ -8,4 +8,4 @@ set(OSKAVET_LAYERS
   "stores:platform/sysutils,platform/db,platform/uni,stock"
   "platform/vcl:platform/sysutils,platform/db:QT"
   "window:platform/sysutils,platform/db,platform/uni,stock,stores,platform/vcl:QT"
-  "app:platform/vcl,window:QT")
+  "app:platform/sysutils,platform/db,platform/uni,stock,stores,platform/vcl,window:QT")

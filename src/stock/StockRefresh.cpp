@@ -8,6 +8,7 @@
 #include "platform/uni/UniQuery.h"
 #include "stock/MoneyTotal.h"
 
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <tuple>
@@ -39,16 +40,11 @@ struct TRunMatches {
 };
 
 // The first line of a failure names it; one that ends in a colon leaves the reason to the next line, which joins it.
-std::string Reason(const std::string& Failure) {
+std::string FirstLines(const std::string& Failure) {
     const size_t end = Failure.find('\n');
     std::string reason = Failure.substr(0, end);
     if (end == std::string::npos || !reason.ends_with(':')) return reason;
     return reason + " " + Failure.substr(end + 1, Failure.find('\n', end + 1) - end - 1);
-}
-
-std::string FailureText(const std::exception& Failure) {
-    if (const auto* error = dynamic_cast<const Exception*>(&Failure)) return error->Message();
-    return Failure.what();
 }
 
 // A stock quantity is a whole number; one beyond the 32-bit range has no defined result, so keep its low bits.
@@ -70,8 +66,11 @@ void KeepLive(TStockRefreshHost& Host) {
 // taken (the run ended first) is stopped, its thread joined and its query left closed.
 class TRunRead {
 public:
-    TRunRead(TUniQuery& Query, const char* Store, TStockRefreshHost& Host)
-        : query_(Query), store_(Store), read_(Query.StartRead([&Host] { Host.WakeUp(); })) {}
+    TRunRead(TUniQuery& Query, const char* Store, TStockRefreshHost& Host, TRefreshRecord& Record)
+        : query_(Query), store_(Store), record_(Record), read_(Query.StartRead([this, &Host] {
+              arrived_ = std::chrono::steady_clock::now().time_since_epoch().count();
+              Host.WakeUp();
+          })) {}
     TRunRead(const TRunRead&) = delete;
     TRunRead& operator=(const TRunRead&) = delete;
     ~TRunRead() {
@@ -85,7 +84,15 @@ public:
     void OpenOrRefresh(TStockRefreshHost& Host) {
         if (!Host.WaitUntil([this] { return read_->Ready(); })) RaiseClosing();
         const auto read = std::move(read_);
-        query_.TakeRead(*read);
+        try {
+            query_.TakeRead(*read);
+        } catch (const EAbort&) {
+            throw;
+        } catch (const std::exception& failure) {
+            record_.Stores.push_back({store_, false, Took(), 0, FailureReason(failure)});
+            throw;
+        }
+        record_.Stores.push_back({store_, true, Took(), query_.RecordCount(), {}});
     }
     void RequestStop() {
         if (read_) read_->RequestStop();
@@ -96,19 +103,29 @@ public:
     }
 
 private:
+    // From the start of the read to its result's arrival on the reading thread, not to the step that took it.
+    std::chrono::milliseconds Took() const {
+        const std::chrono::steady_clock::time_point arrived{std::chrono::steady_clock::duration(arrived_.load())};
+        const auto end = arrived_.load() == 0 ? std::chrono::steady_clock::now() : arrived;
+        return std::chrono::duration_cast<std::chrono::milliseconds>(end - started_);
+    }
+
     TUniQuery& query_;
     const char* store_;
-    std::unique_ptr<TUniQueryRead> read_;
+    TRefreshRecord& record_;
+    const std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
+    std::atomic<std::chrono::steady_clock::rep> arrived_{0};
+    std::unique_ptr<TUniQueryRead> read_; // last: its thread ends before what its callback touches goes
 };
 
 // The run's four reads, all started at once. A run that ends before taking them asks them all to stop at once, and
 // only then waits for each: the waits that cannot be cut short do not add up.
 class TRunReads {
 public:
-    TRunReads(const TStockQueries& Queries, TStockRefreshHost& Host)
-        : juazeiro(Queries.qryJuazeiro, "Juazeiro", Host), crato(Queries.qryCrato, "Crato", Host),
-          saoPedro(Queries.qrySaoPedro, "São Pedro", Host), produtos(Queries.qryProdutos, "Central", Host),
-          host_(Host) {
+    TRunReads(const TStockQueries& Queries, TStockRefreshHost& Host, TRefreshRecord& Record)
+        : juazeiro(Queries.qryJuazeiro, "Juazeiro", Host, Record), crato(Queries.qryCrato, "Crato", Host, Record),
+          saoPedro(Queries.qrySaoPedro, "São Pedro", Host, Record),
+          produtos(Queries.qryProdutos, "Central", Host, Record), host_(Host) {
         host_.StoresBeingRead([this] { return Waits(); });
     }
     TRunReads(const TRunReads&) = delete;
@@ -142,7 +159,7 @@ void OpenBranch(const TBranch& Branch, TRunRead& Read, TStockRefreshHost& Host) 
     } catch (const EAbort&) {
         throw;
     } catch (const std::exception& failure) {
-        Host.BranchUnread({Branch.name, Branch.fieldName, Reason(FailureText(failure))});
+        Host.BranchUnread({Branch.name, Branch.fieldName, FailureReason(failure)});
         Host.MessageBox(Branch.warning, WarningCaption, WarningFlags);
     }
 }
@@ -289,7 +306,17 @@ TRefreshSummary Summary(const TStockTables& Tables,
 
 } // namespace
 
+std::string FailureReason(const std::exception& Failure) {
+    if (const auto* error = dynamic_cast<const Exception*>(&Failure)) return FirstLines(error->Message());
+    return FirstLines(Failure.what());
+}
+
 void RefreshStock(TStockTables& Tables, const TStockQueries& Queries, TStockRefreshHost& Host) {
+    TRefreshRecord record;
+    RefreshStock(Tables, Queries, Host, record);
+}
+
+void RefreshStock(TStockTables& Tables, const TStockQueries& Queries, TStockRefreshHost& Host, TRefreshRecord& Record) {
     const TBranch juazeiro{Queries.qryJuazeiro,
                            Tables.memJuazeiro,
                            Tables.memJuazeirocodprod,
@@ -322,7 +349,7 @@ void RefreshStock(TStockTables& Tables, const TStockQueries& Queries, TStockRefr
 
     // The four stores are read at once from here on; each result is taken at the step that needs it, so that
     // what the user sees comes in the same order as when they were read one after another.
-    TRunReads reads(Queries, Host);
+    TRunReads reads(Queries, Host, Record);
 
     // The branches are opened in one order and copied in another. Both are the design's own orders (the boxes
     // of failed branches come Juazeiro, Crato, São Pedro), not a slip to make consistent.
@@ -345,6 +372,7 @@ void RefreshStock(TStockTables& Tables, const TStockQueries& Queries, TStockRefr
         totals = ShowTotals(Tables, Host);
     }
     Tables.memEstoque.First();
+    Record.Products = Tables.memEstoque.RecordCount();
     TRefreshSummary summary = Summary(
         Tables, {{&juazeiro, &matches.juazeiro}, {&crato, &matches.crato}, {&saoPedro, &matches.saoPedro}}, Host);
     std::tie(summary.CostTotal, summary.SaleTotal) = totals;

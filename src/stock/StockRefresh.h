@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -34,6 +35,25 @@ struct TRefreshSummary {
     double CostTotal = 0;
     double SaleTotal = 0;
 };
+
+// How a store's read went, as the run took it: read or not, how long its read took, its rows or the reason.
+struct TStoreRead {
+    std::string Store;
+    bool Read = false;
+    std::chrono::milliseconds Time{};
+    int Rows = 0;
+    std::string Error; // the first line of the failure
+};
+
+// What a run did, filled as it goes, so that a run that fails still tells the stores it took.
+struct TRefreshRecord {
+    std::vector<TStoreRead> Stores;
+    int Products = 0;
+    std::string Failure; // set by whoever saw the run fail
+};
+
+// The first line of a failure (with the next one when the first ends in a colon).
+std::string FailureReason(const std::exception& Failure);
 
 // A store whose result the run is still waiting for, and how long it has sent nothing (zero while it sends).
 struct TStoreWait {
@@ -90,3 +110,5 @@ struct TStockQueries {
 
 // Rebuilds the stock tables from the four stores and shows the two grand totals.
 void RefreshStock(TStockTables& Tables, const TStockQueries& Queries, TStockRefreshHost& Host);
+// The same, telling Record what it read.
+void RefreshStock(TStockTables& Tables, const TStockQueries& Queries, TStockRefreshHost& Host, TRefreshRecord& Record);

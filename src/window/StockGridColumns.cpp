@@ -23,3 +23,10 @@ const std::vector<TColumn>& StockGridColumns() {
     };
     return columns;
 }
+
+std::vector<TTableColumn> StockTableColumns() {
+    std::vector<TTableColumn> columns;
+    for (const auto& column : StockGridColumns())
+        columns.push_back({column.FieldName, column.Title});
+    return columns;
+}

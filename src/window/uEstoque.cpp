@@ -149,7 +149,7 @@ void TForm1::Button1Click(QObject*) {
         ApplyView(view_.Sort(), view_.Filter());
         if (viewed && current) memEstoque.Locate("codprod", std::to_string(*current));
     });
-    RefreshStock(*this, Queries(), *this);
+    RefreshStockLogged(*this, Queries(), *this, log_);
 }
 
 void TForm1::showEvent(QShowEvent* Event) {

@@ -6,6 +6,7 @@
 #include "platform/vcl/Gauge.h"
 #include "platform/vcl/Label.h"
 #include "platform/vcl/Panel.h"
+#include "stock/RefreshLog.h"
 #include "stock/StockCells.h"
 #include "stock/StockFind.h"
 #include "stock/StockRefresh.h"
@@ -134,6 +135,7 @@ private:
     TStockFind find_{*this};
     TStockView view_{*this};
     std::vector<std::string> unreadFields_; // the branch columns the last refresh could not read
+    TRefreshLog log_;
     TWakeSignal wake_;
     TMessageInterval messages_{4};
     QElapsedTimer sinceRefreshStart_;

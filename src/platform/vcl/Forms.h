@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 class LocaleWatcher;
@@ -38,9 +39,9 @@ public:
     // before Run. Otherwise the main form opens maximized.
     bool StartMinimized = false;
 
-    // Creates a form with `new FormClass`; the first one becomes the main form. The application owns the forms
-    // and destroys them in the reverse order of their creation when it ends.
-    template <class FormClass> void CreateForm(FormClass*& Form);
+    // Creates a form with `new FormClass`, given the arguments that follow Form; the first one becomes the main form.
+    // The application owns the forms and destroys them in the reverse order of their creation when it ends.
+    template <class FormClass, class... Arguments> void CreateForm(FormClass*& Form, Arguments&&... Given);
     QWidget* MainForm() const;
     // Shows the main form and runs the message loop until a quit is taken; returns the exit code.
     // Without a main form there is nothing to run.
@@ -71,9 +72,9 @@ private:
     std::vector<std::unique_ptr<QWidget>> forms_;
 };
 
-template <class FormClass> void TApplication::CreateForm(FormClass*& Form) {
+template <class FormClass, class... Arguments> void TApplication::CreateForm(FormClass*& Form, Arguments&&... Given) {
     static_assert(std::is_base_of_v<QWidget, FormClass>, "a form is a top-level widget");
-    auto form = std::make_unique<FormClass>();
+    auto form = std::make_unique<FormClass>(std::forward<Arguments>(Given)...);
     Form = form.get();
     AddForm(std::move(form));
 }
