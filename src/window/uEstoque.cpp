@@ -25,6 +25,16 @@ TForm1* Form1 = nullptr;
 namespace {
 
 const QString FontName = QStringLiteral("Tahoma");
+// The totals' designed right edge, from which they grow to the left.
+constexpr int TotalsRight = 334;
+constexpr int TotalGap = 8;
+
+// A total keeps its designed right edge while it fits; a larger one (up to 922.337.203.685.477,58) moves right, so as
+// never to be drawn over the end of its caption.
+void PlaceTotal(TLabel& Total, const TLabel& Caption) {
+    const int left = std::max(TotalsRight - Total.width(), Caption.geometry().right() + 1 + TotalGap);
+    Total.move(left, Total.y());
+}
 constexpr int FontHeight = 11;
 
 // Clears a flag on every way out of a scope.
@@ -100,17 +110,13 @@ void TForm1::CreateLabels() {
     using enum TAlignment;
     Label1 = MakeLabel(Panel1, "TOTAL VALOR DE CUSTO", true, taLeftJustify, {96, 7, 133, 13});
     Label2 = MakeLabel(Panel1, "TOTAL VALOR DE VENDA", true, taLeftJustify, {97, 22, 132, 13});
-    // The totals are designed 22 wide at left 312, their right edge at 334 whatever they show; it moves right as far
-    // as the largest total needs to stay clear of the captions.
-    const int largest =
-        QFontMetrics(DesignFont(FontName, FontHeight)).horizontalAdvance(QStringLiteral("922.337.203.685.477,58"));
-    const int right = std::max(334, std::max(Label1->geometry().right(), Label2->geometry().right()) + 8 + largest);
-    Label3 = MakeLabel(Panel1, "0,00", false, taRightJustify, {right - 22, 7, 22, 13});
-    Label4 = MakeLabel(Panel1, "0,00", false, taRightJustify, {right - 22, 22, 22, 13});
+    // The totals are designed 22 wide at left 312: their right edge stays at 334 while they fit (see PlaceTotal).
+    Label3 = MakeLabel(Panel1, "0,00", false, taRightJustify, {312, 7, 22, 13});
+    Label4 = MakeLabel(Panel1, "0,00", false, taRightJustify, {312, 22, 22, 13});
     Label3->SetFontColor(clNavy);
     Label4->SetFontColor(clNavy);
-    // Right of the totals, whose right edge never moves; shown only while a refresh waits on the stores.
-    Label5 = MakeLabel(Panel1, "", false, taLeftJustify, {right + 16, 15, 0, 13});
+    // Right of the totals; shown only while a refresh waits on the stores.
+    Label5 = MakeLabel(Panel1, "", false, taLeftJustify, {TotalsRight + 16, 15, 0, 13});
     Label5->hide();
     storeWaitTimer_ = new QTimer(this);
     storeWaitTimer_->setInterval(500);
@@ -179,10 +185,12 @@ void TForm1::SetGaugeProgress(int Progress) {
 
 void TForm1::SetCostTotal(const std::string& Text) {
     Label3->SetCaption(Text);
+    PlaceTotal(*Label3, *Label1);
 }
 
 void TForm1::SetSaleTotal(const std::string& Text) {
     Label4->SetCaption(Text);
+    PlaceTotal(*Label4, *Label2);
 }
 
 int TForm1::MessageBox(const std::string& Text, const std::string& Caption, int Flags) {
@@ -230,6 +238,8 @@ void TForm1::StoresBeingRead(const TStoreWaits& Waits) {
 
 void TForm1::ShowStoreWaits() {
     const std::string text = storeWaits_ ? StoreWaitText(storeWaits_()) : std::string();
+    const int totalsRight = std::max({TotalsRight, Label3->geometry().right() + 1, Label4->geometry().right() + 1});
+    Label5->move(totalsRight + 16, Label5->y());
     Label5->SetCaption(text);
     Label5->setVisible(!text.empty());
 }

@@ -158,11 +158,17 @@ TEST_F(SortFilterTest, CtrlDeleteRemovesTheCurrentRowOfTheView) {
     EXPECT_EQ(Descriptions(), (Texts{"AÇÚCAR", "ARROZ", "FEIJÃO", "SAL"})) << "gone from the table itself";
 }
 
-TEST_F(SortFilterTest, TheLargestTotalStaysClearOfItsCaption) {
-    form.Label3->SetCaption("922.337.203.685.477,58");
-    form.Label4->SetCaption("922.337.203.685.477,58");
+TEST_F(SortFilterTest, ALargeTotalStaysClearOfItsCaptionAndASmallOneComesBackToItsPlace) {
+    // Near the largest a total can show, 922.337.203.685.477,58.
+    stores.Load(Store::Central, {Product(1, "A", 999'999'999, 900'000, 900'000)});
+    Refresh();
+    EXPECT_EQ(form.Label3->Caption(), "899.999.999.100.000,00");
     EXPECT_GT(form.Label3->geometry().left(), form.Label1->geometry().right());
     EXPECT_GT(form.Label4->geometry().left(), form.Label2->geometry().right());
+    stores.Load(Store::Central, {Product(1, "A", 1, 2, 2)});
+    Refresh();
+    EXPECT_EQ(form.Label3->geometry().right() + 1, 334);
+    EXPECT_EQ(form.Label4->geometry().right() + 1, 334);
 }
 
 } // namespace
