@@ -30,6 +30,13 @@ std::string WithThousands(int Number, const std::string& Separator) {
     return digits;
 }
 
+uint64_t Prefix(std::string_view Text) {
+    uint64_t prefix = 0;
+    for (size_t i = 0; i < 8; ++i)
+        prefix = (prefix << 8) | (i < Text.size() ? static_cast<unsigned char>(Text[i]) : 0u);
+    return prefix;
+}
+
 bool IsText(const TField& Field) {
     return Field.DataType() == TFieldType::ftString || Field.DataType() == TFieldType::ftMemo;
 }
@@ -45,7 +52,10 @@ TStockView::~TStockView() {
 }
 
 void TStockView::DataEvent(TDataEvent Event) {
-    if (Event == TDataEvent::deDataSetChange && !applying_) stale_ = true;
+    if (Event != TDataEvent::deDataSetChange || applying_) return;
+    descriptionsRead_ = false;
+    factsRead_ = false;
+    keys_.clear();
 }
 
 void TStockView::SetReadBranches(std::vector<std::string> FieldNames) {
@@ -88,21 +98,39 @@ void TStockView::Apply(const std::optional<TStockSort>& Sort, const TStockFilter
     table.ClearView();
     shown_.clear();
     if (!sort_ && !filter_.Any()) return;
-    Snapshot();
+    // Each part is read only when first needed: a sort by a number column reads that column alone.
+    if (filter_.Any() || (sort_ && sort_->FieldName == tables_.memEstoquedescricao->FieldName())) ReadDescriptions();
+    if (filter_.Any()) ReadFacts();
     std::vector<uint32_t> rows = sort_ ? Sorted(*sort_) : Filtered();
     table.SetView(rows);
     shown_ = std::move(rows);
 }
 
-// Reads what the filters and the shown totals need of every row, in the store's order.
-void TStockView::Snapshot() {
-    if (!stale_) return;
-    keys_.clear();
+// The codes and the folded descriptions of every row, in the store's order: for the text filter and the sort by
+// description.
+void TStockView::ReadDescriptions() {
+    if (descriptionsRead_) return;
     TFDMemTable& table = tables_.memEstoque;
-    const auto rows = static_cast<size_t>(table.RecordCount());
+    const auto rows = static_cast<size_t>(table.BaseCount());
     codes_.assign(rows, NoCode);
     text_.clear();
     starts_.assign(1, 0);
+    starts_.reserve(rows + 1);
+    for (size_t row = 0; row < rows; ++row) {
+        const TDataSet::TDisplayScope scope(table, static_cast<int>(row) + 1);
+        if (!tables_.memEstoquecodprod->IsNull()) codes_[row] = tables_.memEstoquecodprod->AsInteger();
+        text_ += FoldForFind(tables_.memEstoquedescricao->AsString());
+        text_.push_back('\0');
+        starts_.push_back(text_.size());
+    }
+    descriptionsRead_ = true;
+}
+
+// What the other filters and the totals of the rows shown need of every row.
+void TStockView::ReadFacts() {
+    if (factsRead_) return;
+    TFDMemTable& table = tables_.memEstoque;
+    const auto rows = static_cast<size_t>(table.BaseCount());
     negative_.assign(rows, false);
     noStock_.assign(rows, false);
     missingIn_.assign(rows, 0);
@@ -115,10 +143,6 @@ void TStockView::Snapshot() {
         branches[branch] = table.FieldByName(branchFields[branch]);
     for (size_t row = 0; row < rows; ++row) {
         const TDataSet::TDisplayScope scope(table, static_cast<int>(row) + 1);
-        if (!tables_.memEstoquecodprod->IsNull()) codes_[row] = tables_.memEstoquecodprod->AsInteger();
-        text_ += FoldForFind(tables_.memEstoquedescricao->AsString());
-        text_.push_back('\0');
-        starts_.push_back(text_.size());
         for (const TField* stock : stocks)
             if (!stock->IsNull() && stock->AsFloat() < 0) negative_[row] = true;
         for (size_t branch = 0; branch < std::size(branches); ++branch)
@@ -127,11 +151,11 @@ void TStockView::Snapshot() {
         cost_[row] = tables_.memEstoquevlEstPrecoCusuto->AsFloat();
         sale_[row] = tables_.memEstoquevlEstPrecoVenda->AsFloat();
     }
-    stale_ = false;
+    factsRead_ = true;
 }
 
 std::vector<uint32_t> TStockView::Filtered() const {
-    const auto rows = static_cast<uint32_t>(codes_.size());
+    const auto rows = static_cast<uint32_t>(tables_.memEstoque.BaseCount());
     std::vector<uint32_t> shown;
     if (!filter_.Any()) {
         shown.resize(rows);
@@ -172,7 +196,7 @@ TStockView::TSortKeys& TStockView::KeysOf(const std::string& FieldName) {
     if (const auto found = keys_.find(FieldName); found != keys_.end()) return found->second;
     TFDMemTable& table = tables_.memEstoque;
     const TField* field = table.FieldByName(FieldName);
-    const auto rows = static_cast<uint32_t>(codes_.size());
+    const auto rows = static_cast<uint32_t>(table.BaseCount());
     TSortKeys keys;
     keys.description = field == tables_.memEstoquedescricao;
     const bool text = IsText(*field);
@@ -196,12 +220,21 @@ TStockView::TSortKeys& TStockView::KeysOf(const std::string& FieldName) {
     }
     for (uint32_t row = 0; row < rows; ++row)
         (empty[row] ? keys.empty : keys.ascending).push_back(row);
+    if (text) {
+        // The first eight bytes of each text, as one number that orders as they do, settle most comparisons
+        // without reaching into the texts themselves.
+        keys.prefixes.resize(rows);
+        for (uint32_t row = 0; row < rows; ++row)
+            keys.prefixes[row] = Prefix(keys.description ? Description(row) : std::string_view(keys.texts[row]));
+    }
     std::stable_sort(keys.ascending.begin(), keys.ascending.end(),
                      [this, &keys](uint32_t A, uint32_t B) { return Compare(keys, A, B) < 0; });
     return keys_.emplace(FieldName, std::move(keys)).first->second;
 }
 
 int TStockView::Compare(const TSortKeys& Keys, uint32_t A, uint32_t B) const {
+    if (!Keys.prefixes.empty() && Keys.prefixes[A] != Keys.prefixes[B])
+        return Keys.prefixes[A] < Keys.prefixes[B] ? -1 : 1;
     if (Keys.description) return Description(A).compare(Description(B));
     if (!Keys.texts.empty()) return Keys.texts[A].compare(Keys.texts[B]);
     return Keys.numbers[A] < Keys.numbers[B] ? -1 : Keys.numbers[B] < Keys.numbers[A] ? 1 : 0;
@@ -243,7 +276,7 @@ std::vector<uint32_t> TStockView::Sorted(const TStockSort& Sort) {
 TShownTotals TStockView::ShownTotals() const {
     TMoneyTotal cost;
     TMoneyTotal sale;
-    if (!stale_ && tables_.memEstoque.HasView()) {
+    if (factsRead_ && tables_.memEstoque.HasView()) {
         for (const uint32_t row : shown_) {
             cost.AddPositive(cost_[row]);
             sale.AddPositive(sale_[row]);

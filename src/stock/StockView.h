@@ -69,13 +69,15 @@ private:
         std::vector<double> numbers;     // for a number column
         std::vector<std::string> texts;  // for a text column other than the description, folded
         bool description = false;        // the folded descriptions of the snapshot serve
+        std::vector<uint64_t> prefixes;  // for a text column: its first eight bytes, ordered as the text
         std::vector<uint32_t> ascending; // the rows with a value, ties in the store's order
         std::vector<uint32_t> descending;
         std::vector<uint32_t> empty; // the rows without a value, in the store's order
     };
 
     void DataEvent(TDataEvent Event) override;
-    void Snapshot();
+    void ReadDescriptions();
+    void ReadFacts();
     TSortKeys& KeysOf(const std::string& FieldName);
     std::vector<uint32_t> Filtered() const;
     std::string_view Description(uint32_t Row) const;
@@ -93,7 +95,8 @@ private:
     TStockFilter filter_;
     std::vector<std::string> readBranches_{"qt2", "qt3", "qt4"};
     bool applying_ = false;
-    bool stale_ = true;
+    bool descriptionsRead_ = false;
+    bool factsRead_ = false;
     // Per row of the table without a view:
     std::vector<int64_t> codes_;
     std::string text_; // the folded descriptions, each ended by a NUL
