@@ -39,6 +39,8 @@ declare -A PASSWORD=([central]=central-secret [juazeiro]=juazeiro-secret [crato]
                      [saopedro]=saopedro-secret)
 declare -A SECTION=([central]=Central [juazeiro]=Juazeiro [crato]=Crato [saopedro]=SaoPedro)
 DATABASE=oskavet
+# The account that may only read the product register (see write_init_sql).
+READER=oskavet_leitor
 PORT=3306
 STATE_DIR=${OSKAVET_STORES_DIR:-/tmp/oskavet-stores}
 START_TIMEOUT=60
@@ -164,7 +166,9 @@ default-character-set=utf8mb4
 EOF
 }
 
-# Runs at every server start, before it takes connections: the schema and the accounts of the current settings.
+# Runs at every server start, before it takes connections: the schema and the accounts of the current settings,
+# among them the least-privileged account the program can read the stores as ($READER, with root's password): it may
+# read the product register and nothing else.
 # The account for 127.0.0.% that older data folders hold would be chosen before the one for 127.%: it goes.
 write_init_sql() {
   local store=$1 password
@@ -178,6 +182,9 @@ DROP USER IF EXISTS 'root'@'127.0.0.%';
 CREATE USER IF NOT EXISTS 'root'@'127.%';
 ALTER USER 'root'@'127.%' IDENTIFIED BY $password REQUIRE NONE;
 GRANT ALL PRIVILEGES ON *.* TO 'root'@'127.%' WITH GRANT OPTION;
+CREATE USER IF NOT EXISTS '$READER'@'127.%';
+ALTER USER '$READER'@'127.%' IDENTIFIED BY $password REQUIRE NONE;
+GRANT SELECT ON $DATABASE.cadprod TO '$READER'@'127.%';
 EOF
 }
 

@@ -27,6 +27,7 @@ constexpr std::string_view storesSection = "Stores";
 constexpr std::string_view databaseKey = "Database";
 constexpr std::string_view serverKey = "Server";
 constexpr std::string_view passwordKey = "Password";
+constexpr std::string_view userKey = "User";
 constexpr std::string_view portKey = "Port";
 constexpr std::string_view tlsKey = "Tls";
 constexpr std::string_view tlsCaKey = "TlsCa";
@@ -185,7 +186,8 @@ private:
         }
         if (Section == storesSection) {
             if (Key == databaseKey) return &settings_.Database;
-            Fail("chave desconhecida '" + std::string(Key) + "' na seção [Stores]; a sua única chave é Database");
+            if (Key == userKey) return &allUser_;
+            Fail("chave desconhecida '" + std::string(Key) + "' na seção [Stores]; as suas chaves são Database e User");
             return nullptr;
         }
         const TStoreSection* store = FindStoreSection(Section);
@@ -197,21 +199,36 @@ private:
         TStoreSetting& setting = settings_.*(store->Setting);
         if (Key == serverKey) return &setting.Server;
         if (Key == passwordKey) return &setting.Password;
+        if (Key == userKey) return &setting.User;
         for (const auto key : {portKey, tlsKey, tlsCaKey, tlsCertKey, tlsKeyKey, readTimeoutKey})
             if (Key == key) return &converted_;
         Fail("chave desconhecida '" + std::string(Key) + "' na seção [" + std::string(Section) +
-             "]; as suas chaves são Server, Password, Port, Tls, TlsCa, TlsCert, TlsKey e ReadTimeout");
+             "]; as suas chaves são Server, Password, User, Port, Tls, TlsCa, TlsCert, TlsKey e ReadTimeout");
         return nullptr;
     }
 
-    void CheckComplete() const {
+    void CheckComplete() {
         CheckSection(storesSection, {databaseKey});
         for (const auto& store : storeSections) {
             CheckSection(store.Name, {serverKey, passwordKey});
             CheckTls(store.Name, settings_.*(store.Setting));
+            SettleUser(store.Name, settings_.*(store.Setting));
         }
         if (settings_.Database.empty())
             Malformed("Database da seção [Stores] está vazia; preencha-a com o nome do banco de dados das lojas");
+    }
+
+    // A store's own User= wins over the one of [Stores]; an account with no name cannot log in.
+    void SettleUser(std::string_view Section, TStoreSetting& Setting) const {
+        const bool own = seen_.count(std::string(Section) + "." + std::string(userKey)) != 0;
+        const bool all = seen_.count(std::string(storesSection) + "." + std::string(userKey)) != 0;
+        if (!own && all) Setting.User = allUser_;
+        if (all && allUser_.empty())
+            Malformed("User da seção [Stores] está vazia; dê o nome da conta que lê as lojas, ou tire a chave para "
+                      "usar root");
+        if (own && Setting.User.empty())
+            Malformed("User da seção [" + std::string(Section) +
+                      "] está vazia; dê o nome da conta que lê essa loja, ou tire a chave");
     }
 
     // TLS files named without Tls=verify would leave the connection plain while the file seems to ask for TLS.
@@ -270,6 +287,7 @@ private:
     std::string problem_; // the whole message of the first problem
     std::set<std::string> seen_;
     std::string converted_; // the text of a value that Convert turns into a setting
+    std::string allUser_;   // User= of [Stores]
     TStoreSettings settings_;
 };
 

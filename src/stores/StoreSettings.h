@@ -17,8 +17,9 @@
 // A store's section may also hold Port= (1 to 65535, 3306 when absent) and, for an encrypted connection,
 // Tls=verify with TlsCa= (the authority's certificates, PEM; the system's when absent or empty) and TlsCert= with
 // TlsKey= (a client certificate and its key, both or neither). A relative file name is taken from the folder of
-// stores.ini. ReadTimeout= (seconds, 1 to 3600, 60 when absent) is how long a store may send nothing in the middle of
-// a statement before its connection is taken for lost.
+// stores.ini. User= names the account every store is read as ([Stores]) or one store is read as (its section);
+// root when absent, never empty. ReadTimeout= (seconds, 1 to 3600, 60 when absent) is how long a store may send nothing
+// in the middle of a statement before its connection is taken for lost.
 //
 // The file holds passwords, so it must belong to the user or root and be hidden from other users; so must a
 // client key.
@@ -31,6 +32,7 @@ enum class TStoreTls {
 struct TStoreSetting {
     std::string Server; // empty: localhost
     std::string Password;
+    std::string User = "root"; // the store's own User=, else [Stores] User=, else root
     int Port = 3306;
     int ReadTimeout = 60; // seconds
     TStoreTls Tls = TStoreTls::Off;

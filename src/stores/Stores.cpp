@@ -8,7 +8,7 @@ void Configure(TUniConnection& Connection, const std::string& Database, const TS
     Connection.ProviderName = "MySQL";
     Connection.Port = Setting.Port;
     Connection.ReadTimeout = Setting.ReadTimeout;
-    Connection.Username = "root";
+    Connection.Username = Setting.User;
     Connection.LoginPrompt = false;
     Connection.Database = Database;
     Connection.Server = Setting.Server;

@@ -110,6 +110,42 @@ TEST_F(RefreshTest, AProductPresentInAllFourStoresShowsEachStockAndTheirSum) {
     EXPECT_TRUE(host.gaugeVisible);
 }
 
+// The stores read through the account that may only read the product register, as the README recommends.
+class ReaderAccountTest : public RefreshTest {
+protected:
+    static TStoreSettings ReaderSettings(const TestStores& Stores) {
+        TStoreSettings settings = Stores.Settings();
+        for (auto* store : {&settings.Central, &settings.Juazeiro, &settings.Crato, &settings.SaoPedro})
+            store->User = TestStores::ReaderAccount;
+        return settings;
+    }
+
+    TStores reader{ReaderSettings(stores)};
+};
+
+TEST_F(ReaderAccountTest, ReadsEveryStoreAndABranchWithoutTheGrantIsReportedWithTheServersText) {
+    stores.Load(Store::Central, {Product(1, "ARROZ", 10)});
+    stores.Load(Store::Crato, {Stock(1, 2)});
+    stores.Load(Store::Juazeiro, {Stock(1, 3)});
+    RefreshStock(tables, reader.Queries(), host);
+    EXPECT_EQ(Grid(), (std::vector<Shown>{{"1", "ARROZ", "10", "02", "03", "", "15"}}));
+    EXPECT_TRUE(host.boxes.empty());
+    const std::string account = std::string("'") + TestStores::ReaderAccount + "'@'127.%'";
+    stores.Exec(Store::Crato, "REVOKE SELECT ON oskavet.cadprod FROM " + account);
+    struct TRegrant {
+        const TestStores& stores;
+        std::string account;
+        ~TRegrant() { stores.Exec(Store::Crato, "GRANT SELECT ON oskavet.cadprod TO " + account); }
+    } regrant{stores, account};
+    RefreshStock(tables, reader.Queries(), host);
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].text, "Não posso conectar em Crato");
+    ASSERT_EQ(host.unread.size(), 1u);
+    EXPECT_NE(host.unread[0].Reason.find("SELECT command denied to user 'oskavet_leitor'"), std::string::npos)
+        << host.unread[0].Reason;
+    EXPECT_EQ(Grid(), (std::vector<Shown>{{"1", "ARROZ", "10", "", "03", "", "13"}})) << "the run goes on";
+}
+
 TEST_F(RefreshTest, AProductABranchLacksHasAnEmptyColumnWhateverWasLookedUpBefore) {
     stores.Load(Store::Central, {Product(1, "A", 1), Product(2, "B", 1), Product(3, "C", 1)});
     stores.Load(Store::Crato, {Stock(1, 5), Stock(3, 7)});

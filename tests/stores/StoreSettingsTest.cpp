@@ -165,12 +165,12 @@ const TBadCase badCases[] = {
     {"UnknownStoreKey",
      Replaced(goodFile, "Server=192.168.1.10", "Host=192.168.1.10"),
      0600,
-     {"linha 7: chave desconhecida 'Host' na seção [Juazeiro]; as suas chaves são Server, Password, Port, Tls, "
-      "TlsCa, TlsCert, TlsKey e ReadTimeout"}},
+     {"linha 7: chave desconhecida 'Host' na seção [Juazeiro]; as suas chaves são Server, Password, User, Port, "
+      "Tls, TlsCa, TlsCert, TlsKey e ReadTimeout"}},
     {"UnknownStoresKey",
      Replaced(goodFile, "Database=oskavet\n", "Database=oskavet\nPort=3306\n"),
      0600,
-     {"linha 3: chave desconhecida 'Port' na seção [Stores]; a sua única chave é Database"}},
+     {"linha 3: chave desconhecida 'Port' na seção [Stores]; as suas chaves são Database e User"}},
     {"KeyBeforeAnySection",
      "Database=oskavet\n" + goodFile,
      0600,
@@ -241,6 +241,14 @@ const TBadCase badCases[] = {
      Replaced(goodFile, "Password=pw-crato\n", "Password=pw-crato\nReadTimeout=30\nReadTimeout=40\n"),
      0600,
      {"linha 13: a chave 'ReadTimeout' aparece duas vezes na seção [Crato]"}},
+    {"EmptyUserForAll",
+     Replaced(goodFile, "Database=oskavet\n", "Database=oskavet\nUser=\n"),
+     0600,
+     {"User da seção [Stores] está vazia"}},
+    {"EmptyUserOfAStore",
+     Replaced(goodFile, "Password=pw-crato\n", "Password=pw-crato\nUser= \n"),
+     0600,
+     {"User da seção [Crato] está vazia"}},
     {"TlsNeitherOffNorVerify",
      Replaced(goodFile, "Password=pw-central\n", "Password=pw-central\nTls=yes\n"),
      0600,
@@ -396,6 +404,19 @@ TEST(StoreSettingsFile, ReadTimeoutIsTheStoresOwnAndSixtySecondsWhenAbsent) {
     EXPECT_EQ(settings.Juazeiro.ReadTimeout, 60);
     EXPECT_EQ(settings.Crato.ReadTimeout, 3600);
     EXPECT_EQ(settings.SaoPedro.ReadTimeout, 1);
+}
+
+TEST(StoreSettingsFile, UserIsRootUnlessStoresOrTheStoresOwnSectionNamesAnother) {
+    TTempDir dir;
+    EXPECT_EQ(LoadStoreSettings(WriteFile(dir.Path() / "stores.ini", goodFile)).Crato.User, "root");
+    const auto file = WriteFile(dir.Path() / "stores.ini",
+                                Replaced(Replaced(goodFile, "Database=oskavet\n", "Database=oskavet\nUser=leitor\n"),
+                                         "pw-crato\n", "pw-crato\nUser=leitor_crato\n"));
+    const TStoreSettings settings = LoadStoreSettings(file);
+    EXPECT_EQ(settings.Central.User, "leitor");
+    EXPECT_EQ(settings.Juazeiro.User, "leitor");
+    EXPECT_EQ(settings.Crato.User, "leitor_crato");
+    EXPECT_EQ(settings.SaoPedro.User, "leitor");
 }
 
 TEST(StoreSettingsTls, OffIsTheDefaultSpelledOut) {

@@ -31,6 +31,9 @@ public:
 
     TestStores();
 
+    // The account of every store that may only read the product register, with root's password.
+    static constexpr const char* ReaderAccount = "oskavet_leitor";
+
     static std::filesystem::path Script();
     // The store's name for the script: central, juazeiro, crato, saopedro.
     static const char* Name(Store S);
