@@ -318,8 +318,9 @@ QMenu* TForm1::SortMenu(QWidget* Parent) {
     const auto& columns = DBGrid1->Columns();
     for (int column = 0; column < static_cast<int>(columns.size()); ++column) {
         const QString title = QString::fromStdString(columns[static_cast<size_t>(column)].Title);
-        for (const auto& [order, word] :
+        for (const auto& [direction, word] :
              {std::pair{Qt::AscendingOrder, "crescente"}, {Qt::DescendingOrder, "decrescente"}}) {
+            const Qt::SortOrder order = direction;
             auto* entry = menu->addAction(title + QStringLiteral(" (") + QString::fromUtf8(word) + QStringLiteral(")"));
             entry->setCheckable(true);
             entry->setChecked(DBGrid1->SortMarkColumn() == column && DBGrid1->SortMarkOrder() == order);
