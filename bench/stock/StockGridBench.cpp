@@ -1,5 +1,6 @@
 // Find, copy and export over a consolidated table of a million rows: each keystroke of the find bar must answer
 // within 50 ms, and an export of the whole table must take at most 2 s.
+#include "GroceryRows.h"
 #include "stock/CsvExport.h"
 #include "stock/StockCells.h"
 #include "stock/StockFind.h"
@@ -15,54 +16,8 @@ namespace {
 
 constexpr int MillionRows = 1'000'000;
 
-const char* const Words[] = {"AÇÚCAR", "CRISTAL", "FEIJÃO",  "CARIOCA",  "ARROZ", "PARBOILIZADO", "ÓLEO",
-                             "SOJA",   "CAFÉ",    "TORRADO", "MOÍDO",    "LEITE", "INTEGRAL",     "MACARRÃO",
-                             "SÃO",    "JOÃO",    "FARINHA", "MANDIOCA", "SABÃO", "EM PÓ"};
-constexpr int WordCount = sizeof(Words) / sizeof(Words[0]);
-
-// A million products with descriptions of four words from a grocery's vocabulary and a serial number, so
-// that no description is found before the scan reaches it.
-struct TMillionRows {
-    TMillionRows() {
-        tables.memEstoque.Open();
-        for (int code = 1; code <= MillionRows; ++code) {
-            tables.memEstoque.Append();
-            tables.memEstoquecodprod->SetAsInteger(code);
-            tables.memEstoquedescricao->SetAsString(std::string(Words[code % WordCount]) + " " +
-                                                    Words[(code / 7) % WordCount] + " " +
-                                                    Words[(code / 49) % WordCount] + " " + std::to_string(code));
-            tables.memEstoqueund->SetAsString("UN");
-            tables.memEstoquecusto->SetAsFloat(code * 0.37);
-            tables.memEstoquepreco->SetAsFloat(code * 0.59);
-            tables.memEstoqueqt1->SetAsFloat(code % 17);
-            tables.memEstoqueqt2->SetAsFloat(code % 5);
-            tables.memEstoqueqt3->SetAsFloat(code % 3);
-            tables.memEstoqueqt4->SetAsInteger(code % 11);
-            tables.memEstoque.Post();
-        }
-        tables.memEstoque.First();
-    }
-
-    std::vector<TTableColumn> Columns() const {
-        return {{"codprod", "CÓDIGO"},
-                {"descricao", "DESCRIÇÃO"},
-                {"und", "UND"},
-                {"custo", "CUSTO"},
-                {"preco", "PREÇO"},
-                {"qt", "ESTOQUE"},
-                {"qt1", "CENTRAL"},
-                {"qt2", "CRATO"},
-                {"qt3", "JUAZEIRO"},
-                {"qt4", "SÃO PEDRO"},
-                {"vlEstPrecoVenda", "TOT.PREÇO VENDA"},
-                {"vlEstPrecoCusuto", "TOT.PREÇO CUSTO"}};
-    }
-
-    TStockTables tables;
-};
-
-TMillionRows& Rows() {
-    static TMillionRows rows;
+TGroceryRows& Rows() {
+    static TGroceryRows rows(MillionRows);
     return rows;
 }
 
@@ -95,7 +50,7 @@ BENCHMARK_CAPTURE(BM_FindKeystroke, LastCode, "1000000", TFindDirection::Forward
 
 void BM_ExportCsv(benchmark::State& State) {
     auto& rows = Rows();
-    const TTableCells cells(rows.tables.memEstoque, rows.Columns());
+    const TTableCells cells(rows.tables.memEstoque, TGroceryRows::Columns());
     const auto path = std::filesystem::temp_directory_path() / ("oskavet-bench-" + std::to_string(getpid()) + ".csv");
     for (auto _ : State)
         ExportCsv(path, cells, {",", "."}, [](int) { return true; });
@@ -106,7 +61,7 @@ BENCHMARK(BM_ExportCsv)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_CopyAll(benchmark::State& State) {
     auto& rows = Rows();
-    const TTableCells cells(rows.tables.memEstoque, rows.Columns());
+    const TTableCells cells(rows.tables.memEstoque, TGroceryRows::Columns());
     for (auto _ : State)
         benchmark::DoNotOptimize(CopyRows(cells, 1, MillionRows));
 }

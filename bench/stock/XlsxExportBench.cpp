@@ -2,6 +2,7 @@
 // library and options (plain_xlsx.c), in the same run: the export must take at most 1.3 times as long. Each reports
 // the file's size and the peak memory the writing itself added (the table is built before the peak is reset); the
 // export also reports the longest it went without telling its caller.
+#include "GroceryRows.h"
 #include "plain_xlsx.h"
 #include "stock/StockTables.h"
 #include "stock/XlsxExport.h"
@@ -16,46 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-const char* const Words[] = {"AÇÚCAR", "CRISTAL", "FEIJÃO",  "CARIOCA",  "ARROZ", "PARBOILIZADO", "ÓLEO",
-                             "SOJA",   "CAFÉ",    "TORRADO", "MOÍDO",    "LEITE", "INTEGRAL",     "MACARRÃO",
-                             "SÃO",    "JOÃO",    "FARINHA", "MANDIOCA", "SABÃO", "EM PÓ"};
-constexpr int WordCount = sizeof(Words) / sizeof(Words[0]);
-
-const std::vector<TTableColumn> GridColumns{{"codprod", "CÓDIGO"},
-                                            {"descricao", "DESCRIÇÃO"},
-                                            {"und", "UND"},
-                                            {"custo", "CUSTO"},
-                                            {"preco", "PREÇO"},
-                                            {"qt", "ESTOQUE"},
-                                            {"qt1", "CENTRAL"},
-                                            {"qt2", "CRATO"},
-                                            {"qt3", "JUAZEIRO"},
-                                            {"qt4", "SÃO PEDRO"},
-                                            {"vlEstPrecoVenda", "TOT.PREÇO VENDA"},
-                                            {"vlEstPrecoCusuto", "TOT.PREÇO CUSTO"}};
-
-struct TRows {
-    explicit TRows(int Count) {
-        tables.memEstoque.Open();
-        for (int code = 1; code <= Count; ++code) {
-            tables.memEstoque.Append();
-            tables.memEstoquecodprod->SetAsInteger(code);
-            tables.memEstoquedescricao->SetAsString(std::string(Words[code % WordCount]) + " " +
-                                                    Words[(code / 7) % WordCount] + " " +
-                                                    Words[(code / 49) % WordCount] + " " + std::to_string(code));
-            tables.memEstoqueund->SetAsString("UN");
-            tables.memEstoquecusto->SetAsFloat(code * 0.37);
-            tables.memEstoquepreco->SetAsFloat(code * 0.59);
-            tables.memEstoqueqt1->SetAsFloat(code % 17);
-            tables.memEstoqueqt2->SetAsFloat(code % 5);
-            tables.memEstoqueqt3->SetAsFloat(code % 3);
-            tables.memEstoqueqt4->SetAsInteger(code % 11);
-            tables.memEstoque.Post();
-        }
-    }
-    TStockTables tables;
-};
 
 // The process's peak resident memory in kB, since the last reset.
 long PeakKb() {
@@ -87,8 +48,8 @@ void Report(benchmark::State& State, const std::filesystem::path& Path, long Bef
 }
 
 void BM_ExportXlsx(benchmark::State& State) {
-    TRows rows(static_cast<int>(State.range(0)));
-    const TTableCells cells(rows.tables.memEstoque, GridColumns);
+    TGroceryRows rows(static_cast<int>(State.range(0)));
+    const TTableCells cells(rows.tables.memEstoque, TGroceryRows::Columns());
     TXlsxSheet sheet;
     sheet.Columns.assign(12, {64, std::nullopt});
     sheet.Columns[1].Pixels = 259;

@@ -46,7 +46,9 @@ void FoldInto(std::string_view Utf8, std::string& Out) {
         Out.push_back(static_cast<char>(FoldTable[byte]));
 }
 
-std::optional<int64_t> CodeOf(std::string_view Text) {
+} // namespace
+
+std::optional<int64_t> CodeInText(std::string_view Text) {
     if (Text.empty() || !std::all_of(Text.begin(), Text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
     int64_t code = 0;
@@ -54,8 +56,6 @@ std::optional<int64_t> CodeOf(std::string_view Text) {
     if (error != std::errc() || end != Text.data() + Text.size()) return std::nullopt;
     return code;
 }
-
-} // namespace
 
 std::string FoldForFind(std::string_view Utf8) {
     std::string folded;
@@ -106,7 +106,7 @@ std::optional<TFindHit> TStockFind::Find(std::string_view Text, int CurrentRecNo
     const bool pastEnd = start < 0 || start >= Rows();
     const int from = (start + Rows()) % Rows();
     std::optional<int> row;
-    if (const auto code = CodeOf(Text)) row = FindCode(*code, from, Direction);
+    if (const auto code = CodeInText(Text)) row = FindCode(*code, from, Direction);
     if (!row) {
         const std::string folded = FoldForFind(Text);
         if (folded.empty()) return std::nullopt;

@@ -14,15 +14,6 @@ namespace {
 constexpr int64_t NoCode = INT64_MIN;
 const char* const branchFields[] = {"qt2", "qt3", "qt4"};
 
-std::optional<int64_t> CodeOf(std::string_view Text) {
-    if (Text.empty() || !std::all_of(Text.begin(), Text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
-    int64_t code = 0;
-    const auto [end, error] = std::from_chars(Text.data(), Text.data() + Text.size(), code);
-    if (error != std::errc() || end != Text.data() + Text.size()) return std::nullopt;
-    return code;
-}
-
 std::string WithThousands(int Number, const std::string& Separator) {
     std::string digits = std::to_string(Number);
     for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
@@ -162,7 +153,7 @@ std::vector<uint32_t> TStockView::Filtered() const {
         std::iota(shown.begin(), shown.end(), 0u);
         return shown;
     }
-    const auto code = CodeOf(filter_.Text);
+    const auto code = CodeInText(filter_.Text);
     const std::string folded = FoldForFind(filter_.Text);
     const uint8_t read = ReadMask();
     for (uint32_t row = 0; row < rows; ++row)
@@ -263,7 +254,7 @@ std::vector<uint32_t> TStockView::Sorted(const TStockSort& Sort) {
     const auto& ordered = Ordered(keys, Sort.Direction);
     std::vector<uint32_t> rows;
     rows.reserve(ordered.size() + keys.empty.size());
-    const auto code = CodeOf(filter_.Text);
+    const auto code = CodeInText(filter_.Text);
     const std::string folded = FoldForFind(filter_.Text);
     const uint8_t read = ReadMask();
     const bool all = !filter_.Any();
