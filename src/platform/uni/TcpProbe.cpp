@@ -9,108 +9,93 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <fcntl.h>
 #include <memory>
-#include <mutex>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
 using namespace std::chrono;
 
-int ResolverError(int Status, int SystemError) {
-    switch (Status) {
-    case EAI_AGAIN:
-        return TRY_AGAIN;
-    case EAI_FAIL:
-        return NO_RECOVERY;
-    case EAI_NODATA:
-    case EAI_ADDRFAMILY:
-        return NO_DATA;
-    case EAI_SYSTEM:
-        return SystemError;
-    default:
-        return HOST_NOT_FOUND;
-    }
-}
-
-// One request to the C library's asynchronous resolver. Its memory belongs to the resolver until the request
-// has ended, so a request given up while it runs is kept (see TAbandonedLookups) until it has.
-struct TLookupRequest {
-    explicit TLookupRequest(const std::string& Host) : host(Host) {
-        hints.ai_family = AF_INET;
-        hints.ai_socktype = SOCK_STREAM;
-        request.ar_name = host.c_str();
-        request.ar_request = &hints;
-    }
-    TLookupRequest(const TLookupRequest&) = delete;
-    TLookupRequest& operator=(const TLookupRequest&) = delete;
-    ~TLookupRequest() {
-        if (request.ar_result) freeaddrinfo(request.ar_result);
-    }
-    bool Running() { return gai_error(&request) == EAI_INPROGRESS; }
-
-    std::string host;
-    addrinfo hints{};
-    gaicb request{};
-};
-
-// The requests given up while the resolver still ran them, freed once it is done with them. Never destroyed: at
-// the program's end the resolver may still be writing into one.
-class TAbandonedLookups {
-public:
-    static TAbandonedLookups& Instance() {
-        static auto* const instance = new TAbandonedLookups;
-        return *instance;
-    }
-    void Keep(std::unique_ptr<TLookupRequest> Request) {
-        const std::lock_guard lock(mutex_);
-        std::erase_if(requests_, [](const auto& Kept) { return !Kept->Running(); });
-        requests_.push_back(std::move(Request));
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<std::unique_ptr<TLookupRequest>> requests_;
-};
-
+// A lookup by the system's resolver in a process of its own (getent, which asks the resolver as the C library's
+// getaddrinfo does): a process can be ended at any moment, where a resolver running in ours could only be waited
+// for. Its first IPv4 address comes on its standard output; exit code 2 means the name is unknown.
 class TSystemLookup : public TNameLookup {
 public:
-    explicit TSystemLookup(const std::string& Host) : request_(std::make_unique<TLookupRequest>(Host)) {
-        gaicb* list[] = {&request_->request};
-        const int status = getaddrinfo_a(GAI_NOWAIT, list, 1, nullptr);
-        if (status != 0) failed_ = TLookupOutcome{ResolverError(status, errno), {}};
+    explicit TSystemLookup(const std::string& Host) {
+        int ends[2];
+        if (pipe2(ends, O_CLOEXEC) != 0) {
+            failed_ = TLookupOutcome{errno, {}};
+            return;
+        }
+        output_ = TFileDescriptor(ends[0]);
+        const TFileDescriptor write(ends[1]);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, write.Get(), STDOUT_FILENO);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        // No shell comes between: the name is one argument, after "--" so that it is never taken for an option.
+        std::string program = "/usr/bin/getent";
+        std::string database = "ahostsv4";
+        std::string end = "--";
+        std::string name = Host;
+        char* arguments[] = {program.data(), database.data(), end.data(), name.data(), nullptr};
+        const int spawned = posix_spawn(&process_, program.c_str(), &actions, nullptr, arguments, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
+            process_ = -1;
+            failed_ = TLookupOutcome{spawned, {}};
+        }
     }
     TSystemLookup(const TSystemLookup&) = delete;
     TSystemLookup& operator=(const TSystemLookup&) = delete;
+    // A lookup given up ends here, at once.
     ~TSystemLookup() override {
-        if (failed_ || !request_->Running()) return;
-        if (gai_cancel(&request_->request) == EAI_CANCELED) return;
-        TAbandonedLookups::Instance().Keep(std::move(request_));
+        if (process_ <= 0) return;
+        kill(process_, SIGKILL);
+        Reap();
     }
 
     std::optional<TLookupOutcome> Wait(std::chrono::milliseconds Slice) override {
         if (failed_) return failed_;
-        const gaicb* list[] = {&request_->request};
-        const auto seconds = duration_cast<std::chrono::seconds>(Slice);
-        const timespec slice{static_cast<time_t>(seconds.count()),
-                             static_cast<long>(duration_cast<nanoseconds>(Slice - seconds).count())};
-        gai_suspend(list, 1, &slice);
-        const int status = gai_error(&request_->request);
-        if (status == EAI_INPROGRESS) return std::nullopt;
-        if (status != 0) return TLookupOutcome{ResolverError(status, errno), {}};
-        char text[INET_ADDRSTRLEN];
-        const auto* found = request_->request.ar_result;
-        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr, text, sizeof text);
-        return TLookupOutcome{0, text};
+        pollfd watched{output_.Get(), POLLIN, 0};
+        if (poll(&watched, 1, static_cast<int>(Slice.count())) <= 0) return std::nullopt;
+        char buffer[512];
+        const ssize_t got = read(output_.Get(), buffer, sizeof buffer);
+        if (got > 0) {
+            text_.append(buffer, static_cast<size_t>(got));
+            return std::nullopt;
+        }
+        if (got < 0 && errno == EINTR) return std::nullopt;
+        // The whole answer is in: the process has ended or is ending.
+        const int status = Reap();
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return TLookupOutcome{WIFEXITED(status) && WEXITSTATUS(status) == 2 ? HOST_NOT_FOUND : NO_RECOVERY, {}};
+        const std::string address = text_.substr(0, text_.find_first_of(" \t\n"));
+        in_addr numeric{};
+        if (inet_pton(AF_INET, address.c_str(), &numeric) != 1) return TLookupOutcome{NO_DATA, {}};
+        return TLookupOutcome{0, address};
     }
 
 private:
-    std::unique_ptr<TLookupRequest> request_;
+    int Reap() {
+        int status = 0;
+        while (waitpid(process_, &status, 0) < 0 && errno == EINTR) {
+        }
+        process_ = -1;
+        return status;
+    }
+
+    pid_t process_ = -1;
+    TFileDescriptor output_;
+    std::string text_;
     std::optional<TLookupOutcome> failed_;
 };
 

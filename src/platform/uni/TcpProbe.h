@@ -32,7 +32,7 @@ public:
 
 using TNameLookupStart = std::function<std::unique_ptr<TNameLookup>(const std::string& Host)>;
 
-// A lookup by the system's resolver (getaddrinfo_a), on the threads the C library keeps for it.
+// A lookup by the system's resolver, in a process of its own that a lookup given up ends at once.
 std::unique_ptr<TNameLookup> StartSystemLookup(const std::string& Host);
 
 // The first IPv4 address of Host, in dotted form. Raises EUniError: unknown host, or timed out; EAbort on a stop.
