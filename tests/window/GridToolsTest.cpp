@@ -1,6 +1,7 @@
 // Find, copy and export in the stock grid, and the marks of what the last refresh could not read.
 #include "WindowFixture.h"
 
+#include "common/EnvironmentScope.h"
 #include "common/XlsxReader.h"
 #include "platform/sysutils/Exceptions.h"
 
@@ -16,6 +17,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -487,6 +489,37 @@ TEST_F(GridToolsTest, ABranchThatCouldNotBeReadIsMarkedOnItsTitleUntilAGoodRefre
     EXPECT_TRUE(form.DBGrid1->TitleMark(CratoColumn).isEmpty());
     EXPECT_FALSE(model->headerData(CratoColumn, Qt::Horizontal, Qt::ToolTipRole).isValid());
     EXPECT_EQ(Cell(0, CratoColumn), "05");
+}
+
+// The hour in the mark is the machine's: in a zone half an hour off UTC no minute of it can pass for UTC's.
+TEST_F(GridToolsTest, TheMarksTimeIsTheMachinesLocalTime) {
+    // Destroyed after the zone's scope: the C library reads the zone it puts back.
+    const struct TZoneRead {
+        ~TZoneRead() { tzset(); }
+    } readAgain;
+    const TEnvironmentScope zone("TZ", "Asia/Kolkata");
+    tzset();
+    stores.Load(Store::Central, {Product(1, "A", 1, 1, 1)});
+    form.Crato.Server = "127.0.0.6";
+    const auto minute = [](bool Local) {
+        const std::time_t now = std::time(nullptr);
+        std::tm parts{};
+        if (Local)
+            localtime_r(&now, &parts);
+        else
+            gmtime_r(&now, &parts);
+        char text[8];
+        std::strftime(text, sizeof text, "%H:%M", &parts);
+        return QString::fromLatin1(text);
+    };
+    const QString before = minute(true);
+    Refresh();
+    const QString after = minute(true);
+    const QString utc = minute(false);
+    const QString time =
+        form.DBGrid1->TitleMark(CratoColumn).mid(QStringLiteral("Crato: não foi possível ler às ").size(), 5);
+    EXPECT_TRUE(time == before || time == after) << time.toStdString() << " " << before.toStdString();
+    EXPECT_NE(time, utc);
 }
 
 TEST_F(GridToolsTest, ThePanelTellsTheLastRefreshAndTheBranchCodesWithoutACentralProduct) {
