@@ -149,13 +149,24 @@ void TForm1::Button1Click(QObject*) {
                                            ? std::optional<int>(memEstoquecodprod->AsInteger())
                                            : std::nullopt;
     view_.Suspend();
-    const auto reapply = qScopeGuard([this, viewed, current] {
+    const auto reapply = [this, viewed, current] {
         if (Closing()) return;
         view_.SetReadBranches(ReadBranchFields());
         ApplyView(view_.Sort(), view_.Filter());
         if (viewed && current) memEstoque.Locate("codprod", std::to_string(*current));
-    });
-    RefreshStockLogged(*this, Queries(), *this, log_);
+    };
+    try {
+        RefreshStockLogged(*this, Queries(), *this, log_);
+    } catch (...) {
+        // The rows a failed run left are shown through the view too. The run's failure is the one reported: a view
+        // that cannot be applied to what it left (totals beyond range) follows from it.
+        try {
+            reapply();
+        } catch (const std::exception&) {
+        }
+        throw;
+    }
+    reapply();
 }
 
 void TForm1::showEvent(QShowEvent* Event) {

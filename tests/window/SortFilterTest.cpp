@@ -158,6 +158,17 @@ TEST_F(SortFilterTest, CtrlDeleteRemovesTheCurrentRowOfTheView) {
     EXPECT_EQ(Descriptions(), (Texts{"AÇÚCAR", "ARROZ", "FEIJÃO", "SAL"})) << "gone from the table itself";
 }
 
+TEST_F(SortFilterTest, ARunWhoseTotalsGoBeyondRangeIsReportedWithAFilterOnToo) {
+    LoadGrocery();
+    OpenFilter();
+    QTest::keyClicks(form.FilterBar1->Edit(), QStringLiteral("a"));
+    stores.Load(Store::Central, {Product(1, "A", 999'999'999, 9'999'999'999.0, 9'999'999'999.0)});
+    Refresh();
+    ASSERT_EQ(answerer.Boxes().size(), 1u);
+    EXPECT_EQ(answerer.Boxes()[0].Text.toStdString(), "Invalid floating point operation.");
+    EXPECT_FALSE(form.Refreshing());
+}
+
 TEST_F(SortFilterTest, ALargeTotalStaysClearOfItsCaptionAndASmallOneComesBackToItsPlace) {
     // Near the largest a total can show, 922.337.203.685.477,58.
     stores.Load(Store::Central, {Product(1, "A", 999'999'999, 900'000, 900'000)});
