@@ -309,8 +309,13 @@ start_store() {
     # A session of its own and no inherited output: the server outlives this script and whoever reads its output.
     setsid mariadbd --defaults-file="$(config_file "$store")" </dev/null >>"$(log_file "$store")" 2>&1 &
     pid=$!
+    wait_until_answering "$store" "$pid"
+    return
   fi
-  wait_until_answering "$store" "$pid"
+  wait_until_answering "$store" "$pid" || return 1
+  # A store left running by an older checkout gets the schema and the accounts of this one.
+  write_init_sql "$store"
+  mariadb --defaults-file="$(config_file "$store")" <"$(store_dir "$store")/init.sql"
 }
 
 cmd_start() {
