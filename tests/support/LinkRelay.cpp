@@ -20,7 +20,7 @@ using TClock = steady_clock;
 
 // How long a wait may go before the stop is looked at again.
 constexpr milliseconds stopLatency{50};
-constexpr std::size_t chunkBytes = 16 * 1024;
+constexpr std::size_t chunkBytes = std::size_t{16} * 1024;
 
 sockaddr_in Address(const std::string& Host, int Port) {
     sockaddr_in address{};
@@ -101,7 +101,7 @@ private:
 };
 
 // Passes one connection both ways until both ends closed it, either end failed, or the stop.
-void Pass(std::stop_token Stop, const TFileDescriptor& Client, const TFileDescriptor& Store, const TLink& Link) {
+void Pass(const std::stop_token& Stop, const TFileDescriptor& Client, const TFileDescriptor& Store, const TLink& Link) {
     std::array<TDirection, 2> directions{TDirection(Client.Get(), Store.Get(), Link),
                                          TDirection(Store.Get(), Client.Get(), Link)};
     while (!Stop.stop_requested()) {
@@ -139,12 +139,12 @@ TLinkRelay::TLinkRelay(const std::string& StoreAddress, int StorePort, const std
         getsockname(listener_.Get(), reinterpret_cast<sockaddr*>(&address), &size) != 0)
         throw std::runtime_error("cannot listen on " + ListenAddress);
     port_ = ntohs(address.sin_port);
-    accepting_ = std::jthread([this](std::stop_token Stop) { Accept(Stop); });
+    accepting_ = std::jthread([this](const std::stop_token& Stop) { Accept(Stop); });
 }
 
 TLinkRelay::~TLinkRelay() = default;
 
-void TLinkRelay::Accept(std::stop_token Stop) {
+void TLinkRelay::Accept(const std::stop_token& Stop) {
     while (!Stop.stop_requested()) {
         pollfd watched{listener_.Get(), POLLIN, 0};
         if (poll(&watched, 1, static_cast<int>(stopLatency.count())) <= 0) continue;
@@ -158,7 +158,7 @@ void TLinkRelay::Accept(std::stop_token Stop) {
             continue;
         NoDelay(client.Get());
         NoDelay(store.Get());
-        passing_.emplace_back([link = link_, client = std::move(client),
-                               store = std::move(store)](std::stop_token Stop) { Pass(Stop, client, store, link); });
+        passing_.emplace_back([link = link_, client = std::move(client), store = std::move(store)](
+                                  const std::stop_token& Stop) { Pass(Stop, client, store, link); });
     }
 }

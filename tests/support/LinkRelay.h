@@ -31,7 +31,7 @@ public:
     int Connections() const { return connections_; }
 
 private:
-    void Accept(std::stop_token Stop);
+    void Accept(const std::stop_token& Stop);
 
     std::string storeAddress_;
     int storePort_;

@@ -37,18 +37,18 @@ public:
             getsockname(listener_.Get(), reinterpret_cast<sockaddr*>(&address), &size) != 0)
             throw std::runtime_error("cannot listen");
         port_ = ntohs(address.sin_port);
-        thread_ = std::jthread([this](std::stop_token Stop) { Serve(Stop); });
+        thread_ = std::jthread([this](const std::stop_token& Stop) { Serve(Stop); });
     }
     int Port() const { return port_; }
 
 private:
-    void Serve(std::stop_token Stop) {
+    void Serve(const std::stop_token& Stop) {
         pollfd watched{listener_.Get(), POLLIN, 0};
         while (!Stop.stop_requested() && poll(&watched, 1, 50) <= 0) {
         }
         if (Stop.stop_requested()) return;
         TFileDescriptor client(accept4(listener_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
-        std::vector<char> buffer(64 * 1024);
+        std::vector<char> buffer(std::size_t{64} * 1024);
         while (!Stop.stop_requested()) {
             pollfd readable{client.Get(), POLLIN, 0};
             if (poll(&readable, 1, 50) <= 0) continue;
