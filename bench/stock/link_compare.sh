@@ -26,7 +26,10 @@ settings=$("$here/../../scripts/teststores.sh" settings)
 folder=$(mktemp -d)
 links=""
 finish() {
-  [[ -z $links ]] || { kill "$links" 2>/dev/null && wait "$links" 2>/dev/null || true; }
+  if [[ -n $links ]]; then
+    kill "$links" 2>/dev/null || true
+    wait "$links" 2>/dev/null || true
+  fi
   rm -rf "$folder"
 }
 trap finish EXIT
