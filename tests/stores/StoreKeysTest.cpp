@@ -32,6 +32,7 @@ public:
 
 // The keys a store's own section may set for its connection, besides where it is and who reads it.
 enum class Key { Port, Tls, ReadTimeout, Compress };
+constexpr std::array keyNames = {"Port", "Tls", "ReadTimeout", "Compress"};
 
 // Short enough that sleepStatement outlasts it, long enough that the login and the refresh never do.
 constexpr int shortReadTimeout = 1;
@@ -104,7 +105,7 @@ struct TKeyCase {
 };
 
 void PrintTo(const TKeyCase& Case, std::ostream* Out) {
-    *Out << TestStores::Name(Case.S) << "/" << static_cast<int>(Case.K);
+    *Out << TestStores::Name(Case.S) << " " << keyNames[static_cast<std::size_t>(Case.K)];
 }
 
 std::vector<TKeyCase> KeyCases() {
@@ -200,8 +201,7 @@ TEST_P(StoreKeys, ReachTheirStoresConnectionInARefreshAndNoOther) {
 }
 
 std::string CaseName(const testing::TestParamInfo<TKeyCase>& Info) {
-    constexpr std::array keys = {"Port", "Tls", "ReadTimeout", "Compress"};
-    return std::string(TestStores::Name(Info.param.S)) + keys[static_cast<std::size_t>(Info.param.K)];
+    return std::string(TestStores::Name(Info.param.S)) + keyNames[static_cast<std::size_t>(Info.param.K)];
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StoreKeys, testing::ValuesIn(KeyCases()), CaseName);
