@@ -31,6 +31,14 @@ const std::vector<TRow> rows = {
     {16, "ACUCAR CRISTAL", 3.5, 4.0, 1, 1, 1, 1},
 };
 
+// The codes the table shows, in its order.
+std::vector<int> ShownCodes(TStockTables& Tables) {
+    std::vector<int> codes;
+    for (Tables.memEstoque.First(); !Tables.memEstoque.Eof(); Tables.memEstoque.Next())
+        codes.push_back(static_cast<int>(Tables.memEstoquecodprod->AsInteger()));
+    return codes;
+}
+
 class StockViewTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -52,13 +60,7 @@ protected:
         table.First();
     }
 
-    // The codes the table shows, in its order.
-    std::vector<int> Codes() {
-        std::vector<int> codes;
-        for (tables.memEstoque.First(); !tables.memEstoque.Eof(); tables.memEstoque.Next())
-            codes.push_back(static_cast<int>(tables.memEstoquecodprod->AsInteger()));
-        return codes;
-    }
+    std::vector<int> Codes() { return ShownCodes(tables); }
 
     TSettingsScope settings{Brazilian};
     TStockTables tables;
@@ -242,12 +244,7 @@ protected:
         return order;
     }
 
-    std::vector<int> Codes() {
-        std::vector<int> codes;
-        for (tables.memEstoque.First(); !tables.memEstoque.Eof(); tables.memEstoque.Next())
-            codes.push_back(static_cast<int>(tables.memEstoquecodprod->AsInteger()));
-        return codes;
-    }
+    std::vector<int> Codes() { return ShownCodes(tables); }
 
     TSettingsScope settings{Brazilian};
     TStockTables tables;

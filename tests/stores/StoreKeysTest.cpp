@@ -1,5 +1,7 @@
 #include "stores/Stores.h"
+#include "support/BoxRecorder.h"
 #include "support/LinkRelay.h"
+#include "support/ServedStores.h"
 #include "support/TestStores.h"
 
 #include "platform/uni/UniErrors.h"
@@ -20,15 +22,8 @@ using namespace std::chrono_literals;
 // connection can be told from the others' plain ones.
 constexpr const char* servedStores = "central,tls=offered juazeiro,tls=offered crato,tls=offered saopedro,tls=offered";
 
-class TServedStores : public testing::Environment {
-public:
-    void SetUp() override { TestStores::Serve(servedStores); }
-    // The other tests find the stores as they always are.
-    void TearDown() override { TestStores::Serve(""); }
-};
-
 [[maybe_unused]] testing::Environment* const servedStoresEnvironment =
-    testing::AddGlobalTestEnvironment(new TServedStores);
+    testing::AddGlobalTestEnvironment(new TServedStores(servedStores));
 
 // The keys a store's own section may set for its connection, besides where it is and who reads it.
 enum class Key { Port, Tls, ReadTimeout, Compress };
@@ -70,22 +65,6 @@ bool OutlastsTheShortReadTimeout(TUniConnection& Connection) {
     }
     return true;
 }
-
-// Records the warning boxes of a refresh; the rest of the window's part does nothing.
-class TBoxRecorder : public TStockRefreshHost {
-public:
-    void SetGaugeVisible(bool) override {}
-    void SetGaugeMaxValue(int) override {}
-    void SetGaugeProgress(int) override {}
-    void SetCostTotal(const std::string&) override {}
-    void SetSaleTotal(const std::string&) override {}
-    int MessageBox(const std::string& Text, const std::string&, int) override {
-        boxes.push_back(Text);
-        return 1;
-    }
-    void ProcessMessages() override {}
-    std::vector<std::string> boxes;
-};
 
 // What one store's connection showed of each key: whether it came through the relay of its section's Port,
 // encrypted, with the short read time-out, compressed.

@@ -1,4 +1,6 @@
 #include "stores/Stores.h"
+#include "support/BoxRecorder.h"
+#include "support/ServedStores.h"
 #include "support/TestStores.h"
 
 #include "platform/uni/UniErrors.h"
@@ -43,16 +45,8 @@ std::string OpenFailure(TUniQuery& Query) {
     return "";
 }
 
-// Once for the whole program, which is one test for ctest: restarting a store takes seconds.
-class TServedStores : public testing::Environment {
-public:
-    void SetUp() override { TestStores::Serve(servedStores); }
-    // The other tests find the stores as they always are.
-    void TearDown() override { TestStores::Serve(""); }
-};
-
 [[maybe_unused]] testing::Environment* const servedStoresEnvironment =
-    testing::AddGlobalTestEnvironment(new TServedStores);
+    testing::AddGlobalTestEnvironment(new TServedStores(servedStores));
 
 class StoreTlsTest : public testing::Test {
 protected:
@@ -108,22 +102,6 @@ TEST_F(StoreTlsTest, AVerifiedConnectionReadsTheSameRowsAsAPlainOneOnAnotherPort
     EXPECT_EQ(verified.qryProdutos.RecordCount(), 3);
     EXPECT_EQ(ReadAll(verified.qryProdutos), ReadAll(plain.qryProdutos));
 }
-
-// Records the warning boxes of a refresh; the rest of the window's part does nothing.
-class TBoxRecorder : public TStockRefreshHost {
-public:
-    void SetGaugeVisible(bool) override {}
-    void SetGaugeMaxValue(int) override {}
-    void SetGaugeProgress(int) override {}
-    void SetCostTotal(const std::string&) override {}
-    void SetSaleTotal(const std::string&) override {}
-    int MessageBox(const std::string& Text, const std::string&, int) override {
-        boxes.push_back(Text);
-        return 1;
-    }
-    void ProcessMessages() override {}
-    std::vector<std::string> boxes;
-};
 
 TEST_F(StoreTlsTest, ARefreshWarnsOfTheBranchesWhoseTlsFailsAndReadsTheOthers) {
     stores_.Load(Store::Central, {{1, "ARROZ", "KG", 5, 4, 1, "N"}, {2, "FEIJÃO", "KG", 8, 6, 2, "N"}});

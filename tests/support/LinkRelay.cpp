@@ -1,4 +1,5 @@
 #include "support/LinkRelay.h"
+#include "support/SocketAddress.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -21,15 +22,6 @@ using TClock = steady_clock;
 // How long a wait may go before the stop is looked at again.
 constexpr milliseconds stopLatency{50};
 constexpr std::size_t chunkBytes = std::size_t{16} * 1024;
-
-sockaddr_in Address(const std::string& Host, int Port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(Port));
-    if (inet_pton(AF_INET, Host.c_str(), &address.sin_addr) != 1)
-        throw std::invalid_argument("not an address: " + Host);
-    return address;
-}
 
 // Small packets of the protocol (a login's exchanges) go at once: the delay is the link's, not the kernel's.
 void NoDelay(int Socket) {
@@ -132,7 +124,7 @@ void Pass(const std::stop_token& Stop, const TFileDescriptor& Client, const TFil
 TLinkRelay::TLinkRelay(const std::string& StoreAddress, int StorePort, const std::string& ListenAddress, TLink Link)
     : storeAddress_(StoreAddress), storePort_(StorePort), link_(Link),
       listener_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_in address = Address(ListenAddress, 0);
+    sockaddr_in address = SocketAddress(ListenAddress, 0);
     socklen_t size = sizeof address;
     if (listener_.Get() < 0 || bind(listener_.Get(), reinterpret_cast<sockaddr*>(&address), size) != 0 ||
         listen(listener_.Get(), 16) != 0 ||
@@ -152,7 +144,7 @@ void TLinkRelay::Accept(const std::stop_token& Stop) {
         if (client.Get() < 0) continue;
         ++connections_;
         TFileDescriptor store(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-        const sockaddr_in address = Address(storeAddress_, storePort_);
+        const sockaddr_in address = SocketAddress(storeAddress_, storePort_);
         // A store that cannot be reached closes the client's connection at once, as a refused one would.
         if (store.Get() < 0 || connect(store.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
             continue;

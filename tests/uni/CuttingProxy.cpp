@@ -1,4 +1,5 @@
 #include "CuttingProxy.h"
+#include "support/SocketAddress.h"
 
 #include "platform/sysutils/FileDescriptor.h"
 
@@ -18,15 +19,6 @@ using namespace std::chrono;
 constexpr auto lifetime = minutes(1);
 constexpr int pollMilliseconds = 100;
 
-sockaddr_in Address(const std::string& Host, int Port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(Port));
-    if (inet_pton(AF_INET, Host.c_str(), &address.sin_addr) != 1)
-        throw std::invalid_argument("not an address: " + Host);
-    return address;
-}
-
 // Waits until Descriptor is readable; false when the stop was requested or the deadline passed first.
 bool WaitReadable(int Descriptor, std::stop_token& Stop, steady_clock::time_point Deadline) {
     while (!Stop.stop_requested() && steady_clock::now() < Deadline) {
@@ -41,7 +33,7 @@ bool WaitReadable(int Descriptor, std::stop_token& Stop, steady_clock::time_poin
 TCuttingProxy::TCuttingProxy(const std::string& StoreAddress, int StorePort, const std::string& ListenAddress)
     : storeAddress_(StoreAddress), storePort_(StorePort) {
     listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = Address(ListenAddress, 0);
+    sockaddr_in address = SocketAddress(ListenAddress, 0);
     socklen_t size = sizeof address;
     if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
         listen(listener_, 1) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
@@ -68,7 +60,7 @@ void TCuttingProxy::Serve(std::stop_token Stop) {
         close(listener_);
         listener_ = -1;
         TFileDescriptor store(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-        const sockaddr_in address = Address(storeAddress_, storePort_);
+        const sockaddr_in address = SocketAddress(storeAddress_, storePort_);
         if (client.Get() < 0 || store.Get() < 0 ||
             connect(store.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
             return;

@@ -4,6 +4,7 @@
 #include "platform/uni/QueryRead.h"
 #include "platform/uni/UniErrors.h"
 #include "support/OwnThreads.h"
+#include "support/ServedStores.h"
 
 #include <atomic>
 #include <chrono>
@@ -27,15 +28,8 @@ const std::string timedOut = "Lost connection to MySQL server during query\n"
                              "Connection timed out.\n"
                              "Socket Error Code: 110($6E)";
 
-// Once for the whole program, which is one test for ctest: restarting a store takes seconds.
-class TServedStores : public testing::Environment {
-public:
-    void SetUp() override { TestStores::Serve(servedStores); }
-    void TearDown() override { TestStores::Serve(""); }
-};
-
 [[maybe_unused]] testing::Environment* const servedStoresEnvironment =
-    testing::AddGlobalTestEnvironment(new TServedStores);
+    testing::AddGlobalTestEnvironment(new TServedStores(servedStores));
 
 // Where the link between the program and the store goes silent, counted in bytes from the store.
 enum class TSilence {
