@@ -39,6 +39,7 @@ links=$LINKS_PID
 read -r _ <&"${LINKS[0]}"
 echo "links: the three branches at ${roundTrip} ms round trip, ${rate} Mbit/s each way; the central store direct"
 
+# shellcheck disable=SC2016 # the fields named with $ are the awk program's own
 for ((run = 1; run <= runs; run++)); do
   echo "== plain in-turn"
   "$build/bench/uni/plain_fetch" "$folder/links-off.ini" in-turn | grep '^wall'
@@ -50,13 +51,7 @@ for ((run = 1; run <= runs; run++)); do
   QT_QPA_PLATFORM=offscreen "$build/bench/window/window_refresh" "$folder/links-off.ini"
   echo "== window compress-on"
   QT_QPA_PLATFORM=offscreen "$build/bench/window/window_refresh" "$folder/links-on.ini"
-done | awk '
-  function value(key,   i) { for (i = 1; i <= NF; i++) if (index($i, key "=") == 1) return substr($i, length(key) + 2) }
-  function median(list,   n, a, i, j, t) {
-    n = split(list, a, " ")
-    for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] + 0 < a[i] + 0) { t = a[i]; a[i] = a[j]; a[j] = t }
-    return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
-  }
+done | awk -f "$(dirname "${BASH_SOURCE[0]}")/../report.awk" -f <(printf '%s' '
   { print }
   /^== / { what = $2 " " $3; next }
   /^wall/ { ms[what] = ms[what] " " value("wall_ms") }
@@ -73,4 +68,4 @@ done | awk '
     printf "refresh off / plain at-once              %6.2f\n", off / median(ms["plain at-once"])
     printf "refresh on / plain at-once compressed    %6.2f\n", on / median(ms["plain at-once-compressed"])
     printf "refresh on / refresh off                 %6.2f\n", on / off
-  }'
+  }')

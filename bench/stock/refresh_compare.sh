@@ -23,16 +23,11 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 settings=$("$here/../../scripts/teststores.sh" settings)
 
 [[ ${OSKAVET_LOADED:-0} == 1 ]] || "$here/../load_catalog.sh" "$products" >/dev/null
+# shellcheck disable=SC2016 # the fields named with $ are the awk program's own
 for ((run = 1; run <= runs; run++)); do
   "$build/bench/uni/plain_fetch" "$settings" | grep '^total'
   QT_QPA_PLATFORM=offscreen "$program" "$settings" "${arguments[@]}"
-done | awk '
-  function value(key,   i) { for (i = 1; i <= NF; i++) if (index($i, key "=") == 1) return substr($i, length(key) + 2) }
-  function median(list,   n, a, i, j, t) {
-    n = split(list, a, " ")
-    for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] + 0 < a[i] + 0) { t = a[i]; a[i] = a[j]; a[j] = t }
-    return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
-  }
+done | awk -f "$(dirname "${BASH_SOURCE[0]}")/../report.awk" -f <(printf '%s' '
   { print }
   /^total/ { plainMs = plainMs " " (value("open_ms") + value("read_ms")); plainKb = plainKb " " value("peak_rss_kb") }
   /^refresh/ {
@@ -48,4 +43,4 @@ done | awk '
     printf "peak memory (kB)%12.0f %12.0f %8.2f\n", p, r, r / p
     if (gapMs != "") printf "longest gap in the window event handling (ms): %.1f\n", median(gapMs)
     if (againMs != "") printf "a second refresh in the same window: %.1f ms, longest gap %.1f ms\n", median(againMs), median(againGapMs)
-  }'
+  }')

@@ -14,18 +14,13 @@ runs=${2:-3}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 settings=$("$here/../../scripts/teststores.sh" settings)
 
+# shellcheck disable=SC2016 # the fields named with $ are the awk program's own
 for ((run = 1; run <= runs; run++)); do
   for program in plain_fetch uni_fetch; do
     echo "== $program"
     "$build/bench/uni/$program" "$settings"
   done
-done | awk '
-  function value(key,   i) { for (i = 1; i <= NF; i++) if (index($i, key "=") == 1) return substr($i, length(key) + 2) }
-  function median(list,   n, a, i, j, t) {
-    n = split(list, a, " ")
-    for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] + 0 < a[i] + 0) { t = a[i]; a[i] = a[j]; a[j] = t }
-    return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
-  }
+done | awk -f "$(dirname "${BASH_SOURCE[0]}")/../report.awk" -f <(printf '%s' '
   { print }
   /^== / { program = $2; next }
   /^qryProdutos/ { products[program] = products[program] " " value("open_ms") }
@@ -44,4 +39,4 @@ done | awk '
       if (k == 4) { p = median(peak["plain_fetch"]); u = median(peak["uni_fetch"]) }
       printf "%-20s %12.1f %12.1f %8.2f\n", title[k], p, u, (p > 0 ? u / p : 0)
     }
-  }'
+  }')
