@@ -1,7 +1,8 @@
 // The PDF export at 10^4, 10^5 and 10^6 rows beside plain_pdf.cpp, a plain program that draws the same pages with the
 // same PDF writer, in the same run: the export must take at most 1.5 times as long. Each reports its pages, the
 // file's size and the peak memory the writing itself added (the table is built before the peak is reset); the export
-// also reports the longest it went without telling its caller, which is how long a window would go unhandled.
+// also reports the longest it went without telling its caller, which is how long a window would go unhandled, and
+// how long the file took to close after its last page.
 // Run it on the offscreen platform (QT_QPA_PLATFORM=offscreen).
 #include "GroceryRows.h"
 #include "ProcessMemory.h"
@@ -59,17 +60,20 @@ void BM_ExportPdf(benchmark::State& State) {
     ResetPeak();
     const long before = ResidentKb();
     auto last = std::chrono::steady_clock::now();
-    std::chrono::steady_clock::duration longest{};
+    std::chrono::steady_clock::duration longest{}, closing{};
     int pages = 0;
     for (auto _ : State)
         ExportPdf(path, pagesFor, [&](int Pages) {
             const auto now = std::chrono::steady_clock::now();
+            // Told the last page twice: once drawn, and again once the file is closed.
+            if (Pages == pages) closing = now - last;
             longest = std::max(longest, now - last);
             last = now;
             pages = Pages;
             return true;
         });
     State.counters["longest_gap_ms"] = std::chrono::duration<double, std::milli>(longest).count();
+    State.counters["closing_ms"] = std::chrono::duration<double, std::milli>(closing).count();
     Report(State, path, before, pages);
 }
 BENCHMARK(BM_ExportPdf)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(1);
