@@ -87,10 +87,11 @@ int PlainPdfWrite(const char* Path, int Rows) {
                 count(qt4),
                 money(qt * price),
                 money(qt * cost)};
-            for (int column = 0; column < 12; ++column)
+            for (int column = 0; column < 12; ++column) {
+                const Qt::Alignment side = column == 1 || column == 2 ? Qt::AlignLeft : Qt::AlignRight;
                 painter.drawText(QRectF(lefts[column] + 2, top, lefts[column + 1] - lefts[column] - 4, rowHeight),
-                                 (column == 1 || column == 2 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter,
-                                 cells[column]);
+                                 static_cast<int>(side | Qt::AlignVCenter), cells[column]);
+            }
         }
     }
     painter.end();

@@ -130,7 +130,7 @@ private:
     bool CanPrint() const;
     TStockPages PagesOn(const TTableCells& Cells, const QPagedPaintDevice& Device) const;
     bool ConfirmPages(int Pages);
-    bool PaintWithProgress(QPrinter& Printer, const TStockPages& Pages);
+    bool PaintWithProgress(QPrinter& Printer, const TStockPages& Pages, QWidget* Owner);
     void CreateFilterBar();
     QMenu* SortMenu(QWidget* Parent);
     void ShowTitleMenu(const QPoint& Position);

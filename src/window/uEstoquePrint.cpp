@@ -104,8 +104,9 @@ void TForm1::PrintClick() {
     QPrintPreviewDialog preview(&printer, this);
     preview.setWindowTitle(QStringLiteral("Imprimir"));
     // The preview draws the pages again whenever the user changes the page, and the dialog it opens prints them.
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this, &cells](QPrinter* Printer) {
-        InvokeHandler([this, &cells, Printer] { PaintWithProgress(*Printer, PagesOn(cells, *Printer)); });
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this, &cells, &preview](QPrinter* Printer) {
+        InvokeHandler(
+            [this, &cells, &preview, Printer] { PaintWithProgress(*Printer, PagesOn(cells, *Printer), &preview); });
     });
     preview.exec();
 }
@@ -115,14 +116,15 @@ bool TForm1::PrintTo(QPrinter& Printer) {
     const TTableCells cells = GridCells();
     const TStockPages pages = PagesOn(cells, Printer);
     if (!ConfirmPages(pages.PageCount())) return false;
-    return PaintWithProgress(Printer, pages);
+    return PaintWithProgress(Printer, pages, this);
 }
 
-// A cancel stops the drawing; on a printer it withdraws what was sent.
-bool TForm1::PaintWithProgress(QPrinter& Printer, const TStockPages& Pages) {
+// A cancel stops the drawing; on a printer it withdraws what was sent. The box stands over Owner, the preview when
+// the preview draws.
+bool TForm1::PaintWithProgress(QPrinter& Printer, const TStockPages& Pages, QWidget* Owner) {
     messages_.Reset();
     return RunWithProgressBox(
-        this, QStringLiteral("Imprimir"), QStringLiteral("Preparando as páginas"), Pages.PageCount(),
+        Owner, QStringLiteral("Imprimir"), QStringLiteral("Preparando as páginas"), Pages.PageCount(),
         ExportProgressDelayMs, [this] { ProcessMessages(); },
         [&](const TExportProgress& Progress) {
             QPainter painter;
