@@ -4,6 +4,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 
@@ -181,6 +182,8 @@ void TStockPages::PaintRows(QPainter& Painter, double Top, int First, int End) c
     Painter.setPen(Qt::black);
     const double baseline = (rowHeight_ - body_.height()) / 2 + body_.ascent();
     std::vector<std::string> cells;
+    // A row deleted from the grid while the pages are drawn ends the list sooner rather than read past its end.
+    End = std::min(End, cells_.RowCount() + 1);
     for (int recNo = First; recNo < End; ++recNo, Top += rowHeight_) {
         cells_.Row(recNo, FormatSettings(), cells);
         for (size_t column = 0; column < columns_.size(); ++column) {
