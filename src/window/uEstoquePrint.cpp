@@ -5,6 +5,7 @@
 #include "window/PdfExport.h"
 #include "window/uEstoque.h"
 
+#include <QFile>
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QMessageBox>
@@ -131,6 +132,10 @@ bool TForm1::PaintWithProgress(QPrinter& Printer, const TStockPages& Pages, QWid
             if (!painter.begin(&Printer)) return false;
             if (Pages.Paint(Printer, painter, Progress)) return true;
             Printer.abort();
+            painter.end();
+            // Printed to a file, a cancel leaves no file, as an export's does.
+            if (Printer.outputFormat() == QPrinter::PdfFormat && !Printer.outputFileName().isEmpty())
+                QFile::remove(Printer.outputFileName());
             return false;
         });
 }

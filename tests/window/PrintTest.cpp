@@ -274,6 +274,24 @@ TEST_F(PrintTest, ACancelLeavesNoFile) {
     EXPECT_EQ(Files(), std::vector<fs::path>{});
 }
 
+TEST_F(PrintTest, ACancelledPrintToAFileLeavesNoFile) {
+    stores.Load(Store::Central, {Product(1, "A", 1, 1, 1)});
+    Refresh();
+    AddRows(2, 20'000);
+    form.ExportProgressDelayMs = 0;
+    QTimer canceller;
+    QObject::connect(&canceller, &QTimer::timeout, [&] {
+        auto* progress = form.findChild<QProgressDialog*>();
+        if (progress && progress->isVisible()) progress->cancel();
+    });
+    canceller.start(10);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(Pdf("impresso.pdf"));
+    EXPECT_FALSE(form.PrintTo(printer));
+    EXPECT_EQ(Files(), std::vector<fs::path>{});
+}
+
 TEST_F(PrintTest, AboveFiveHundredPagesTheUserIsAskedFirst) {
     stores.Load(Store::Central, {Product(1, "A", 1, 1, 1)});
     Refresh();
