@@ -14,7 +14,9 @@
 #   teststores.sh serve [<store>[,OPTION...]...]
 #                                         restarts these stores, all at once, with exactly these options: tls (TLS
 #                                         required, with a good certificate), tls=expired (with an expired one),
-#                                         tls=wrongname (with one made out to another address), port=N (listening
+#                                         tls=wrongname (with one made out to another address), tls=offered (TLS
+#                                         offered with a good certificate, plain connections
+#                                         still taken), port=N (listening
 #                                         on port N instead of 3306). A store named without options, and every
 #                                         store when none is named, goes back to the plain form, TLS off on port
 #                                         3306 (restarted only when it ran otherwise). start starts a store plain,
@@ -78,7 +80,7 @@ store_option() {
   return 1
 }
 store_port() { store_option "$1" port || echo "$PORT"; }
-# good, expired or wrongname for a store that requires TLS.
+# good, expired or wrongname for a store that requires TLS; offered for one that takes plain connections too.
 store_tls() {
   local kind
   kind=$(store_option "$1" tls) || return 1
@@ -120,13 +122,13 @@ tls_config() {
   kind=$(store_tls "$1") || return 0
   dir=$(tls_dir)
   local certificate=$dir/$1.pem
-  [[ $kind == good ]] || certificate=$dir/$1-$kind.pem
+  [[ $kind == good || $kind == offered ]] || certificate=$dir/$1-$kind.pem
   cat <<EOF
 ssl-ca=$dir/ca.pem
 ssl-cert=$certificate
 ssl-key=$dir/server.key
-require-secure-transport=ON
 EOF
+  [[ $kind == offered ]] || echo "require-secure-transport=ON"
 }
 
 # One file serves the server ([mariadbd]) and this script's own client sessions ([client]).
@@ -387,7 +389,7 @@ cmd_serve() {
     [[ $item == *,* ]] && options=${item#*,}
     check_store "$store"
     for option in ${options//,/ }; do
-      [[ $option =~ ^(tls|tls=(expired|wrongname)|port=[0-9]+)$ ]] || die "unknown option '$option' for $store"
+      [[ $option =~ ^(tls|tls=(expired|wrongname|offered)|port=[0-9]+)$ ]] || die "unknown option '$option' for $store"
     done
     wanted[$store]=$options
   done
@@ -411,6 +413,7 @@ cmd_status() {
     if pid=$(server_pid "$store"); then
       local tls=""
       store_tls "$store" >/dev/null && tls=", TLS required ($(store_tls "$store") certificate)"
+      [[ $(store_tls "$store") == offered ]] && tls=", TLS offered (good certificate)"
       echo "$store ${ADDRESS[$store]}:$(store_port "$store") running (pid $pid)$tls"
     else
       echo "$store ${ADDRESS[$store]}:$PORT stopped"

@@ -3,35 +3,52 @@
 #include "stock/StockCells.h"
 #include "stock/StockTables.h"
 
+#include <algorithm>
+#include <numeric>
 #include <string>
 #include <vector>
 
 // A consolidated table of a grocery for the benchmarks: descriptions of four words from its vocabulary and a serial
-// number, so that no description is found before a scan reaches it, and stocks and prices that vary by code.
+// number, so that no description is found before a scan reaches it, and stocks and prices that vary by code. In code
+// order, or in the order the central store sends its rows: by description.
 struct TGroceryRows {
-    explicit TGroceryRows(int Count) {
+    enum class TOrder { Code, Description };
+
+    explicit TGroceryRows(int Count, TOrder Order = TOrder::Code) { Fill(tables, Count, Order); }
+
+    static void Fill(TStockTables& Tables, int Count, TOrder Order) {
+        std::vector<int> codes(static_cast<size_t>(Count));
+        std::iota(codes.begin(), codes.end(), 1);
+        if (Order == TOrder::Description)
+            std::sort(codes.begin(), codes.end(), [](int A, int B) { return Description(A) < Description(B); });
+        Tables.memEstoque.Open();
+        // A grid bound to the table would follow every row appended.
+        Tables.memEstoque.DisableControls();
+        for (const int code : codes) {
+            Tables.memEstoque.Append();
+            Tables.memEstoquecodprod->SetAsInteger(code);
+            Tables.memEstoquedescricao->SetAsString(Description(code));
+            Tables.memEstoqueund->SetAsString("UN");
+            Tables.memEstoquecusto->SetAsFloat(code * 0.37);
+            Tables.memEstoquepreco->SetAsFloat(code * 0.59);
+            Tables.memEstoqueqt1->SetAsFloat(code % 17);
+            Tables.memEstoqueqt2->SetAsFloat(code % 5);
+            Tables.memEstoqueqt3->SetAsFloat(code % 3);
+            Tables.memEstoqueqt4->SetAsInteger(code % 11);
+            Tables.memEstoque.Post();
+        }
+        Tables.memEstoque.EnableControls();
+        Tables.memEstoque.First();
+    }
+
+    static std::string Description(int Code) {
         static const char* const words[] = {"AÇÚCAR",       "CRISTAL", "FEIJÃO",   "CARIOCA",  "ARROZ",
                                             "PARBOILIZADO", "ÓLEO",    "SOJA",     "CAFÉ",     "TORRADO",
                                             "MOÍDO",        "LEITE",   "INTEGRAL", "MACARRÃO", "SÃO",
                                             "JOÃO",         "FARINHA", "MANDIOCA", "SABÃO",    "EM PÓ"};
         constexpr int wordCount = sizeof(words) / sizeof(words[0]);
-        tables.memEstoque.Open();
-        for (int code = 1; code <= Count; ++code) {
-            tables.memEstoque.Append();
-            tables.memEstoquecodprod->SetAsInteger(code);
-            tables.memEstoquedescricao->SetAsString(std::string(words[code % wordCount]) + " " +
-                                                    words[(code / 7) % wordCount] + " " +
-                                                    words[(code / 49) % wordCount] + " " + std::to_string(code));
-            tables.memEstoqueund->SetAsString("UN");
-            tables.memEstoquecusto->SetAsFloat(code * 0.37);
-            tables.memEstoquepreco->SetAsFloat(code * 0.59);
-            tables.memEstoqueqt1->SetAsFloat(code % 17);
-            tables.memEstoqueqt2->SetAsFloat(code % 5);
-            tables.memEstoqueqt3->SetAsFloat(code % 3);
-            tables.memEstoqueqt4->SetAsInteger(code % 11);
-            tables.memEstoque.Post();
-        }
-        tables.memEstoque.First();
+        return std::string(words[Code % wordCount]) + " " + words[(Code / 7) % wordCount] + " " +
+               words[(Code / 49) % wordCount] + " " + std::to_string(Code);
     }
 
     // The grid's twelve columns under their titles.

@@ -67,9 +67,14 @@ void BM_CopyAll(benchmark::State& State) {
 }
 BENCHMARK(BM_CopyAll)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+TGroceryRows& RowsByDescription() {
+    static TGroceryRows rows(MillionRows, TGroceryRows::TOrder::Description);
+    return rows;
+}
+
 // The first sort by a column after a refresh: the view reads the rows and the column, then sorts.
-void BM_SortFirst(benchmark::State& State, const char* Field) {
-    auto& rows = Rows();
+void BM_SortFirst(benchmark::State& State, const char* Field, TGroceryRows& (*Table)()) {
+    auto& rows = Table();
     for (auto _ : State) {
         TStockView view(rows.tables);
         view.Apply(TStockSort{Field, TSortDirection::Ascending}, {});
@@ -78,8 +83,14 @@ void BM_SortFirst(benchmark::State& State, const char* Field) {
         State.ResumeTiming();
     }
 }
-BENCHMARK_CAPTURE(BM_SortFirst, Description, "descricao")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_SortFirst, SaleValue, "vlEstPrecoVenda")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_SortFirst, Description, "descricao", Rows)->Unit(benchmark::kMillisecond)->Iterations(3);
+// As the central store sends them: nearly in the order sought, apart from the folding of case and accents.
+BENCHMARK_CAPTURE(BM_SortFirst, DescriptionStoreOrder, "descricao", RowsByDescription)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_SortFirst, SaleValue, "vlEstPrecoVenda", Rows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_SortFirst, Unit, "und", Rows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_SortFirst, Code, "codprod", Rows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The same column the other way: nothing is read again.
 void BM_SortReversed(benchmark::State& State, const char* Field) {

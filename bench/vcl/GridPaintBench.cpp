@@ -1,12 +1,14 @@
 // Painting one screen of the grid over a consolidated table of a million rows, and showing such a table
 // once its controls are enabled again. Run on the offscreen platform.
 #include "platform/vcl/DBGrid.h"
+#include "stock/StockView.h"
 
 #include "vcl/StockGridData.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QScrollBar>
+#include <QSortFilterProxyModel>
 
 #include <benchmark/benchmark.h>
 
@@ -79,6 +81,59 @@ void BM_ShowTheWholeTable(benchmark::State& state) {
     state.counters["rows"] = fixture.grid->model()->rowCount();
 }
 BENCHMARK(BM_ShowTheWholeTable)->Unit(benchmark::kMillisecond);
+
+// The toolkit's own way to sort and filter a grid, set beside the order the program keeps below the widgets (a list of
+// row numbers over the table), over the same rows in the same run. The proxy reads every cell it compares through
+// the model, as display text.
+void BM_ProxySortFirst(benchmark::State& state, int Column) {
+    auto& fixture = Grid();
+    for (auto _ : state) {
+        QSortFilterProxyModel proxy;
+        proxy.setSourceModel(fixture.grid->model());
+        proxy.sort(Column, Qt::AscendingOrder);
+        benchmark::DoNotOptimize(proxy.rowCount());
+    }
+}
+BENCHMARK_CAPTURE(BM_ProxySortFirst, Description, 1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_ProxySortFirst, Code, 0)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ProxyFilterFirst(benchmark::State& state) {
+    auto& fixture = Grid();
+    for (auto _ : state) {
+        QSortFilterProxyModel proxy;
+        proxy.setSourceModel(fixture.grid->model());
+        proxy.setFilterKeyColumn(1);
+        proxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
+        proxy.setFilterFixedString(QStringLiteral("descricao longa 7"));
+        benchmark::DoNotOptimize(proxy.rowCount());
+    }
+}
+BENCHMARK(BM_ProxyFilterFirst)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ViewSortFirst(benchmark::State& state, const char* FieldName) {
+    auto& fixture = Grid();
+    for (auto _ : state) {
+        TStockView view(fixture.data.tables);
+        view.Apply(TStockSort{FieldName, TSortDirection::Ascending}, {});
+        state.PauseTiming();
+        view.Apply(std::nullopt, {});
+        state.ResumeTiming();
+    }
+}
+BENCHMARK_CAPTURE(BM_ViewSortFirst, Description, "descricao")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_ViewSortFirst, Code, "codprod")->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ViewFilterFirst(benchmark::State& state) {
+    auto& fixture = Grid();
+    for (auto _ : state) {
+        TStockView view(fixture.data.tables);
+        view.Apply(std::nullopt, {"descricao longa 7"});
+        state.PauseTiming();
+        view.Apply(std::nullopt, {});
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ViewFilterFirst)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -7,12 +7,12 @@
 //
 // A silent branch store is a listener of this program's own that takes the connection and never answers.
 
+#include "GapMeter.h"
 #include "platform/sysutils/SysUtils.h"
 #include "platform/vcl/Forms.h"
 #include "window/uEstoque.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include <arpa/inet.h>
@@ -55,25 +55,6 @@ public:
 private:
     int socket_;
     int port_ = 0;
-};
-
-// The longest time between two firings of a timer that is due every millisecond.
-class TGapMeter {
-public:
-    TGapMeter() {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (since_.isValid()) longest_ = std::max(longest_, since_.nsecsElapsed());
-            since_.start();
-        });
-        timer_.setTimerType(Qt::PreciseTimer);
-        timer_.start(1);
-    }
-    double LongestMs() const { return static_cast<double>(longest_) / 1e6; }
-
-private:
-    QTimer timer_;
-    QElapsedTimer since_;
-    qint64 longest_ = 0;
 };
 
 } // namespace

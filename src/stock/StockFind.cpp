@@ -41,12 +41,16 @@ constexpr std::array<unsigned char, 256> FoldTable = [] {
     return table;
 }();
 
-void FoldInto(std::string_view Utf8, std::string& Out) {
-    for (unsigned char byte : Utf8ToAnsi(Utf8))
+void FoldAnsiInto(std::string_view Ansi, std::string& Out) {
+    for (unsigned char byte : Ansi)
         Out.push_back(static_cast<char>(FoldTable[byte]));
 }
 
 } // namespace
+
+void AppendFolded(const TStringField& Field, std::string& Out) {
+    FoldAnsiInto(Field.AnsiText(), Out);
+}
 
 std::optional<int64_t> CodeInText(std::string_view Text) {
     if (Text.empty() || !std::all_of(Text.begin(), Text.end(), [](char c) { return c >= '0' && c <= '9'; }))
@@ -59,7 +63,7 @@ std::optional<int64_t> CodeInText(std::string_view Text) {
 
 std::string FoldForFind(std::string_view Utf8) {
     std::string folded;
-    FoldInto(Utf8, folded);
+    FoldAnsiInto(Utf8ToAnsi(Utf8), folded);
     // A search text never holds the NUL that ends each row's text.
     std::erase(folded, '\0');
     return folded;
@@ -90,7 +94,7 @@ void TStockFind::Prepare() {
         const TDataSet::TDisplayScope scope(table, recNo);
         const TField& code = *tables_.memEstoquecodprod;
         codes_.push_back(code.IsNull() ? NoCode : code.AsInteger());
-        FoldInto(tables_.memEstoquedescricao->AsString(), text_);
+        AppendFolded(*tables_.memEstoquedescricao, text_);
         text_.push_back('\0');
         starts_.push_back(text_.size());
     }

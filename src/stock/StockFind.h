@@ -10,6 +10,8 @@
 
 // A text as find compares it: Windows-1252, lower case, without accents, one byte per character.
 std::string FoldForFind(std::string_view Utf8);
+// Appends the field's text of the current record, folded so, to Out: straight from the stored bytes.
+void AppendFolded(const TStringField& Field, std::string& Out);
 // The product code a text of digits alone writes; none for any other text.
 std::optional<int64_t> CodeInText(std::string_view Text);
 

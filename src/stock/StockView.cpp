@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <memory>
 #include <numeric>
 #include <utility>
 
@@ -21,15 +22,137 @@ std::string WithThousands(int Number, const std::string& Separator) {
     return digits;
 }
 
-uint64_t Prefix(std::string_view Text) {
-    uint64_t prefix = 0;
-    for (size_t i = 0; i < 8; ++i)
-        prefix = (prefix << 8) | (i < Text.size() ? static_cast<unsigned char>(Text[i]) : 0u);
-    return prefix;
+// A row with the part of its value that the current pass orders it by. The row number settles ties, which keeps the
+// store's order among equal values without a stable sort.
+struct TKeyedRow {
+    uint64_t high;
+    uint64_t low;
+    uint32_t row;
+    bool SameKey(const TKeyedRow& Other) const { return high == Other.high && low == Other.low; }
+    bool operator<(const TKeyedRow& Other) const {
+        if (high != Other.high) return high < Other.high;
+        if (low != Other.low) return low < Other.low;
+        return row < Other.row;
+    }
+};
+using TKeyedRows = std::vector<TKeyedRow>;
+
+// A number as an unsigned key that orders as the numbers do.
+uint64_t NumberKey(double Value) {
+    if (Value == 0) Value = 0; // -0 and 0 are one value
+    uint64_t bits = 0;
+    std::memcpy(&bits, &Value, sizeof bits);
+    return (bits >> 63) != 0 ? ~bits : bits | (uint64_t(1) << 63);
 }
 
-bool IsText(const TField& Field) {
-    return Field.DataType() == TFieldType::ftString || Field.DataType() == TFieldType::ftMemo;
+// Eight bytes of a text from Offset, as one number that orders as they do; past its end, zeros, which come before
+// every byte a folded text holds.
+uint64_t TextKey(std::string_view Text, size_t Offset) {
+    uint64_t key = 0;
+    for (size_t i = Offset; i < Offset + 8; ++i)
+        key = (key << 8) | (i < Text.size() ? static_cast<unsigned char>(Text[i]) : 0u);
+    return key;
+}
+
+void KeyText(TKeyedRow& Row, std::string_view Text, size_t Offset) {
+    Row.high = TextKey(Text, Offset);
+    Row.low = TextKey(Text, Offset + 8);
+}
+
+// Room for a merge's output, left as the system hands it over: it is written piece by piece, with the window's events
+// handled between the pieces.
+struct TScratch {
+    std::unique_ptr<TKeyedRow[]> rows;
+    size_t size = 0;
+    TKeyedRow* Take(size_t Size) {
+        if (Size > size) {
+            rows = std::make_unique_for_overwrite<TKeyedRow[]>(Size);
+            size = Size;
+        }
+        return rows.get();
+    }
+};
+
+constexpr ptrdiff_t StepRows = 1 << 15;
+
+// How many of the first Taken rows of the merge of [First, Middle) and [Middle, Last) come from the first part. The
+// row numbers make every key distinct, so the merge has one outcome.
+ptrdiff_t FromFirst(TKeyedRows::iterator First, TKeyedRows::iterator Middle, TKeyedRows::iterator Last,
+                    ptrdiff_t Taken) {
+    ptrdiff_t low = std::max<ptrdiff_t>(0, Taken - (Last - Middle));
+    ptrdiff_t high = std::min(Taken, Middle - First);
+    while (low < high) {
+        const ptrdiff_t fromFirst = low + (high - low) / 2;
+        if (First[fromFirst] < Middle[Taken - fromFirst - 1])
+            low = fromFirst + 1;
+        else
+            high = fromFirst;
+    }
+    return low;
+}
+
+// Merges two sorted neighbours in pieces of StepRows, then copies the result back in pieces too.
+void MergeInSteps(TKeyedRows::iterator First, TKeyedRows::iterator Middle, TKeyedRows::iterator Last, TScratch& Scratch,
+                  const std::function<void()>& Breathe) {
+    const ptrdiff_t size = Last - First;
+    TKeyedRow* merged = Scratch.Take(static_cast<size_t>(size));
+    for (ptrdiff_t begin = 0; begin < size; begin += StepRows) {
+        const ptrdiff_t end = std::min(size, begin + StepRows);
+        const ptrdiff_t firstBegin = FromFirst(First, Middle, Last, begin);
+        const ptrdiff_t firstEnd = FromFirst(First, Middle, Last, end);
+        std::merge(First + firstBegin, First + firstEnd, Middle + (begin - firstBegin), Middle + (end - firstEnd),
+                   merged + begin);
+        Breathe();
+    }
+    for (ptrdiff_t begin = 0; begin < size; begin += StepRows) {
+        std::copy(merged + begin, merged + std::min(size, begin + StepRows), First + begin);
+        Breathe();
+    }
+}
+
+// Sorts in blocks, then merges them pairwise, calling Breathe between the steps: a million rows in one sort would
+// hold the window a tenth of a second. Blocks and pairs already in order are left as they are: the store sends its
+// rows by description, so a sort by it finds them nearly in order.
+void SortInSteps(TKeyedRows::iterator First, TKeyedRows::iterator Last, TScratch& Scratch,
+                 const std::function<void()>& Breathe) {
+    const ptrdiff_t size = Last - First;
+    for (ptrdiff_t begin = 0; begin < size; begin += StepRows) {
+        const auto end = First + std::min(size, begin + StepRows);
+        if (!std::is_sorted(First + begin, end)) std::sort(First + begin, end);
+        Breathe();
+    }
+    for (ptrdiff_t width = StepRows; width < size; width *= 2) {
+        for (ptrdiff_t begin = 0; begin + width < size; begin += 2 * width) {
+            const auto middle = First + begin + width;
+            if (*(middle - 1) < *middle) continue;
+            MergeInSteps(First + begin, middle, First + std::min(size, begin + 2 * width), Scratch, Breathe);
+        }
+    }
+}
+
+// Orders rows whose texts agree on their bytes before Offset, keyed by the sixteen from Offset, then each run that
+// agrees on those too by the next sixteen, and so on. Descriptions that share their first words would otherwise be
+// compared whole, twenty times each on a million rows.
+template <typename TTextOf>
+void SortTexts(TKeyedRows::iterator First, TKeyedRows::iterator Last, size_t Offset, const TTextOf& TextOf,
+               TScratch& Scratch, const std::function<void()>& Breathe) {
+    SortInSteps(First, Last, Scratch, Breathe);
+    ptrdiff_t sinceBreath = 0;
+    for (auto run = First; run != Last;) {
+        const auto end = std::find_if(run + 1, Last, [run](const TKeyedRow& Row) { return !Row.SameKey(*run); });
+        // A key whose last byte is zero covers the texts' ends: the run's texts are equal.
+        if (end - run > 1 && (run->low & 0xFF) != 0) {
+            for (auto row = run; row != end; ++row)
+                KeyText(*row, TextOf(row->row), Offset + 16);
+            SortTexts(run, end, Offset + 16, TextOf, Scratch, Breathe);
+        }
+        sinceBreath += end - run;
+        if (sinceBreath >= 4096) {
+            Breathe();
+            sinceBreath = 0;
+        }
+        run = end;
+    }
 }
 
 } // namespace
@@ -103,14 +226,18 @@ void TStockView::ReadDescriptions() {
     if (descriptionsRead_) return;
     TFDMemTable& table = tables_.memEstoque;
     const auto rows = static_cast<size_t>(table.BaseCount());
-    codes_.assign(rows, NoCode);
+    codes_.clear();
+    codes_.reserve(rows);
     text_.clear();
     starts_.assign(1, 0);
     starts_.reserve(rows + 1);
+    // Descriptions are some thirty bytes: growing the block by doubling would copy it over and again.
+    text_.reserve(rows * 32);
     for (size_t row = 0; row < rows; ++row) {
         const TDataSet::TDisplayScope scope(table, static_cast<int>(row) + 1);
-        if (!tables_.memEstoquecodprod->IsNull()) codes_[row] = tables_.memEstoquecodprod->AsInteger();
-        text_ += FoldForFind(tables_.memEstoquedescricao->AsString());
+        Breathe(row);
+        codes_.push_back(tables_.memEstoquecodprod->IsNull() ? NoCode : tables_.memEstoquecodprod->AsInteger());
+        AppendFolded(*tables_.memEstoquedescricao, text_);
         text_.push_back('\0');
         starts_.push_back(text_.size());
     }
@@ -125,22 +252,25 @@ void TStockView::ReadFacts() {
     negative_.assign(rows, false);
     noStock_.assign(rows, false);
     missingIn_.assign(rows, 0);
-    cost_.assign(rows, 0);
-    sale_.assign(rows, 0);
+    cost_.clear();
+    cost_.reserve(rows);
+    sale_.clear();
+    sale_.reserve(rows);
     const TField* stocks[] = {tables_.memEstoqueqt1, tables_.memEstoqueqt2, tables_.memEstoqueqt3,
                               tables_.memEstoqueqt4};
     const TField* branches[std::size(branchFields)];
     for (size_t branch = 0; branch < std::size(branchFields); ++branch)
         branches[branch] = table.FieldByName(branchFields[branch]);
     for (size_t row = 0; row < rows; ++row) {
+        Breathe(row);
         const TDataSet::TDisplayScope scope(table, static_cast<int>(row) + 1);
         for (const TField* stock : stocks)
             if (!stock->IsNull() && stock->AsFloat() < 0) negative_[row] = true;
         for (size_t branch = 0; branch < std::size(branches); ++branch)
             if (branches[branch]->IsNull()) missingIn_[row] |= uint8_t(1u << branch);
         noStock_[row] = tables_.memEstoqueqt->AsInteger() <= 0;
-        cost_[row] = tables_.memEstoquevlEstPrecoCusuto->AsFloat();
-        sale_[row] = tables_.memEstoquevlEstPrecoVenda->AsFloat();
+        cost_.push_back(tables_.memEstoquevlEstPrecoCusuto->AsFloat());
+        sale_.push_back(tables_.memEstoquevlEstPrecoVenda->AsFloat());
     }
     factsRead_ = true;
 }
@@ -187,47 +317,68 @@ TStockView::TSortKeys& TStockView::KeysOf(const std::string& FieldName) {
     if (const auto found = keys_.find(FieldName); found != keys_.end()) return found->second;
     TFDMemTable& table = tables_.memEstoque;
     const TField* field = table.FieldByName(FieldName);
+    const auto* text = dynamic_cast<const TStringField*>(field);
     const auto rows = static_cast<uint32_t>(table.BaseCount());
     TSortKeys keys;
     keys.description = field == tables_.memEstoquedescricao;
-    const bool text = IsText(*field);
     std::vector<bool> empty(rows, false);
+    // Grown row by row, not made whole at once: the system hands a large block over page by page as it is first
+    // written, and a block of megabytes written in one go would hold the window for that long.
     if (!keys.description) {
-        if (text)
-            keys.texts.resize(rows);
-        else
-            keys.numbers.assign(rows, 0);
+        (text ? keys.texts.reserve(rows) : keys.numbers.reserve(rows));
         for (uint32_t row = 0; row < rows; ++row) {
+            Breathe(row);
             const TDataSet::TDisplayScope scope(table, static_cast<int>(row) + 1);
-            if (field->IsNull()) {
-                empty[row] = true;
-                continue;
+            empty[row] = field->IsNull();
+            if (text) {
+                keys.texts.emplace_back();
+                if (!empty[row]) AppendFolded(*text, keys.texts.back());
+            } else {
+                keys.numbers.push_back(empty[row] ? 0 : field->AsFloat());
             }
-            if (text)
-                keys.texts[row] = FoldForFind(field->AsString());
-            else
-                keys.numbers[row] = field->AsFloat();
         }
     }
-    for (uint32_t row = 0; row < rows; ++row)
+    keys.ascending.reserve(rows);
+    for (uint32_t row = 0; row < rows; ++row) {
+        Breathe(row);
         (empty[row] ? keys.empty : keys.ascending).push_back(row);
-    if (text) {
-        // The first eight bytes of each text, as one number that orders as they do, settle most comparisons
-        // without reaching into the texts themselves.
-        keys.prefixes.resize(rows);
-        for (uint32_t row = 0; row < rows; ++row)
-            keys.prefixes[row] = Prefix(keys.description ? Description(row) : std::string_view(keys.texts[row]));
     }
-    std::stable_sort(keys.ascending.begin(), keys.ascending.end(),
-                     [this, &keys](uint32_t A, uint32_t B) { return Compare(keys, A, B) < 0; });
+    SortAscending(keys);
     return keys_.emplace(FieldName, std::move(keys)).first->second;
 }
 
+void TStockView::SortAscending(TSortKeys& Keys) const {
+    const std::function<void()> breathe = breathe_ ? breathe_ : [] {};
+    const bool text = Keys.description || !Keys.texts.empty();
+    TKeyedRows keyed;
+    keyed.reserve(Keys.ascending.size());
+    for (size_t i = 0; i < Keys.ascending.size(); ++i) {
+        Breathe(i);
+        const uint32_t row = Keys.ascending[i];
+        TKeyedRow& keyedRow = keyed.emplace_back(TKeyedRow{0, 0, row});
+        if (text)
+            KeyText(keyedRow, Text(Keys, row), 0);
+        else
+            keyedRow.high = NumberKey(Keys.numbers[row]);
+    }
+    TScratch scratch;
+    const auto textOf = [this, &Keys](uint32_t Row) { return Text(Keys, Row); };
+    if (text)
+        SortTexts(keyed.begin(), keyed.end(), 0, textOf, scratch, breathe);
+    else
+        SortInSteps(keyed.begin(), keyed.end(), scratch, breathe);
+    for (size_t i = 0; i < keyed.size(); ++i) {
+        Breathe(i);
+        Keys.ascending[i] = keyed[i].row;
+    }
+}
+
+std::string_view TStockView::Text(const TSortKeys& Keys, uint32_t Row) const {
+    return Keys.description ? Description(Row) : std::string_view(Keys.texts[Row]);
+}
+
 int TStockView::Compare(const TSortKeys& Keys, uint32_t A, uint32_t B) const {
-    if (!Keys.prefixes.empty() && Keys.prefixes[A] != Keys.prefixes[B])
-        return Keys.prefixes[A] < Keys.prefixes[B] ? -1 : 1;
-    if (Keys.description) return Description(A).compare(Description(B));
-    if (!Keys.texts.empty()) return Keys.texts[A].compare(Keys.texts[B]);
+    if (Keys.description || !Keys.texts.empty()) return Text(Keys, A).compare(Text(Keys, B));
     return Keys.numbers[A] < Keys.numbers[B] ? -1 : Keys.numbers[B] < Keys.numbers[A] ? 1 : 0;
 }
 
@@ -258,9 +409,12 @@ std::vector<uint32_t> TStockView::Sorted(const TStockSort& Sort) {
     const std::string folded = FoldForFind(filter_.Text);
     const uint8_t read = ReadMask();
     const bool all = !filter_.Any();
+    size_t seen = 0;
     for (const std::vector<uint32_t>* part : {&ordered, &std::as_const(keys.empty)})
-        for (const uint32_t row : *part)
+        for (const uint32_t row : *part) {
+            Breathe(seen++);
             if (all || Passes(row, code, folded, read)) rows.push_back(row);
+        }
     return rows;
 }
 

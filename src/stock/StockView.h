@@ -4,6 +4,7 @@
 #include "stock/StockTables.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -50,6 +51,9 @@ public:
     const TStockFilter& Filter() const { return filter_; }
     // The branch columns (qt2, qt3, qt4) whose branch the last refresh read: only those can miss a product.
     void SetReadBranches(std::vector<std::string> FieldNames);
+    // Called often while a column or the filters' facts are read and while rows are sorted, so that the window can
+    // handle its events through work that takes a second on a million rows.
+    void SetBreathe(std::function<void()> Breathe) { breathe_ = std::move(Breathe); }
     // Shows the table sorted and narrowed so; the current product stays current when it is shown.
     void Apply(const std::optional<TStockSort>& Sort, const TStockFilter& Filter);
     // Applies the same sort and filter again, to rows that changed.
@@ -69,13 +73,15 @@ private:
         std::vector<double> numbers;     // for a number column
         std::vector<std::string> texts;  // for a text column other than the description, folded
         bool description = false;        // the folded descriptions of the snapshot serve
-        std::vector<uint64_t> prefixes;  // for a text column: its first eight bytes, ordered as the text
         std::vector<uint32_t> ascending; // the rows with a value, ties in the store's order
         std::vector<uint32_t> descending;
         std::vector<uint32_t> empty; // the rows without a value, in the store's order
     };
 
     void DataEvent(TDataEvent Event) override;
+    void Breathe(size_t Row) const {
+        if (Row % 4096 == 0 && breathe_) breathe_();
+    }
     void ReadDescriptions();
     void ReadFacts();
     TSortKeys& KeysOf(const std::string& FieldName);
@@ -83,6 +89,8 @@ private:
     std::string_view Description(uint32_t Row) const;
     // Negative, zero or positive as the value of row A comes before, with or after that of row B.
     int Compare(const TSortKeys& Keys, uint32_t A, uint32_t B) const;
+    std::string_view Text(const TSortKeys& Keys, uint32_t Row) const;
+    void SortAscending(TSortKeys& Keys) const;
     const std::vector<uint32_t>& Ordered(TSortKeys& Keys, TSortDirection Direction) const;
     // The branch columns that were read, a bit each in the order qt2, qt3, qt4.
     uint8_t ReadMask() const;
@@ -94,6 +102,7 @@ private:
     std::optional<TStockSort> sort_;
     TStockFilter filter_;
     std::vector<std::string> readBranches_{"qt2", "qt3", "qt4"};
+    std::function<void()> breathe_;
     bool applying_ = false;
     bool descriptionsRead_ = false;
     bool factsRead_ = false;

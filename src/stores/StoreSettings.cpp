@@ -34,6 +34,7 @@ constexpr std::string_view tlsCaKey = "TlsCa";
 constexpr std::string_view tlsCertKey = "TlsCert";
 constexpr std::string_view tlsKeyKey = "TlsKey";
 constexpr std::string_view readTimeoutKey = "ReadTimeout";
+constexpr std::string_view compressKey = "Compress";
 constexpr int maxReadTimeout = 3600;
 
 struct TStoreSection {
@@ -154,6 +155,14 @@ private:
             setting.Tls = Value == "verify" ? TStoreTls::Verify : TStoreTls::Off;
             return true;
         }
+        if (Key == compressKey) {
+            if (Value != "off" && Value != "on") {
+                Fail(named + " deve ser on ou off, não '" + std::string(Value) + "'");
+                return false;
+            }
+            setting.Compress = Value == "on";
+            return true;
+        }
         // The certificate and key files: a relative name is taken from the folder of this file.
         const std::filesystem::path file = Value.empty() ? std::filesystem::path() : fileName_.parent_path() / Value;
         if (Key == tlsCaKey) setting.TlsCa = file;
@@ -200,10 +209,11 @@ private:
         if (Key == serverKey) return &setting.Server;
         if (Key == passwordKey) return &setting.Password;
         if (Key == userKey) return &setting.User;
-        for (const auto key : {portKey, tlsKey, tlsCaKey, tlsCertKey, tlsKeyKey, readTimeoutKey})
+        for (const auto key : {portKey, tlsKey, tlsCaKey, tlsCertKey, tlsKeyKey, readTimeoutKey, compressKey})
             if (Key == key) return &converted_;
         Fail("chave desconhecida '" + std::string(Key) + "' na seção [" + std::string(Section) +
-             "]; as suas chaves são Server, Password, User, Port, Tls, TlsCa, TlsCert, TlsKey e ReadTimeout");
+             "]; as suas chaves são Server, Password, User, Port, Tls, TlsCa, TlsCert, TlsKey, ReadTimeout e "
+             "Compress");
         return nullptr;
     }
 

@@ -19,7 +19,9 @@
 // TlsKey= (a client certificate and its key, both or neither). A relative file name is taken from the folder of
 // stores.ini. User= names the account every store is read as ([Stores]) or one store is read as (its section);
 // root when absent, never empty. ReadTimeout= (seconds, 1 to 3600, 60 when absent) is how long a store may send nothing
-// in the middle of a statement before its connection is taken for lost.
+// in the middle of a statement before its connection is taken for lost. Compress=on asks the store for the
+// compressed protocol (off when absent): worth it for a store behind a slow wide-area link, a waste of processor
+// time on the office's network.
 //
 // The file holds passwords, so it must belong to the user or root and be hidden from other users; so must a
 // client key.
@@ -36,6 +38,7 @@ struct TStoreSetting {
     int Port = 3306;
     int ReadTimeout = 60; // seconds
     TStoreTls Tls = TStoreTls::Off;
+    bool Compress = false;
     std::filesystem::path TlsCa{}, TlsCert{}, TlsKey{}; // empty: none
 };
 

@@ -8,6 +8,7 @@ void Configure(TUniConnection& Connection, const std::string& Database, const TS
     Connection.ProviderName = "MySQL";
     Connection.Port = Setting.Port;
     Connection.ReadTimeout = Setting.ReadTimeout;
+    Connection.Compress = Setting.Compress;
     Connection.Username = Setting.User;
     Connection.LoginPrompt = false;
     Connection.Database = Database;

@@ -73,6 +73,7 @@ TForm1::TForm1(const TStoreSettings& Settings) : TStores(Settings) {
     CreateFilterBar();
     CreateGridActions();
     CreatePrintActions();
+    view_.SetBreathe([this] { BreatheDuringView(); });
 }
 
 TForm1::~TForm1() {
@@ -380,6 +381,7 @@ void TForm1::ApplyView(const std::optional<TStockSort>& Sort, const TStockFilter
     // A million rows take a moment the first time a column is read.
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    messages_.Reset();
     view_.SetReadBranches(ReadBranchFields());
     view_.Apply(Sort, Filter);
     int column = -1;
@@ -389,6 +391,14 @@ void TForm1::ApplyView(const std::optional<TStockSort>& Sort, const TStockFilter
     DBGrid1->SetSortMark(column, Sort && Sort->Direction == TSortDirection::Descending ? Qt::DescendingOrder
                                                                                        : Qt::AscendingOrder);
     ShowViewCounts();
+}
+
+// While the view reads a column or sorts, the window paints and its timers run. What the user does waits until the
+// rows are shown, so that no sort, filter or refresh starts inside another.
+void TForm1::BreatheDuringView() {
+    if (!messages_.Due()) return;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    messages_.Start();
 }
 
 void TForm1::ShowViewCounts() {

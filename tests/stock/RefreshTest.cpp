@@ -221,6 +221,38 @@ INSTANTIATE_TEST_SUITE_P(
                       BranchDown{"SaoPedro", &TStores::SaoPedro, "Não posso conectar em Juazeiro - São Pedro", 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A branch that sends two rows for one code shows the first of them, as a lookup finds it, in its own column only;
+// the later row is neither added nor counted as a code without a product.
+struct BranchTwice {
+    const char* name;
+    Store store;
+    int column; // 2, 3 or 4: qt2 Crato, qt3 Juazeiro, qt4 São Pedro
+};
+
+class FirstRowTest : public RefreshTest, public ::testing::WithParamInterface<BranchTwice> {};
+
+TEST_P(FirstRowTest, TheFirstRowOfACodeWins) {
+    stores.Load(Store::Central, {Product(1, "A", 1), Product(2, "B", 1)});
+    for (auto store : {Store::Crato, Store::Juazeiro, Store::SaoPedro})
+        stores.Load(store, store == GetParam().store ? std::vector{Stock(1, 5), Stock(2, 3), Stock(1, 9)}
+                                                     : std::vector{Stock(1, 1), Stock(2, 1)});
+    Run();
+    Shown first{"1", "A", "01", "01", "01", "01", "8"};
+    Shown second{"2", "B", "01", "01", "01", "01", "6"};
+    for (auto [row, stock] : {std::pair{&first, "05"}, std::pair{&second, "03"}})
+        (GetParam().column == 2 ? row->qt2 : GetParam().column == 3 ? row->qt3 : row->qt4) = stock;
+    EXPECT_EQ(Grid(), (std::vector<Shown>{first, second}));
+    ASSERT_TRUE(host.summary);
+    for (const auto& branch : host.summary->Branches)
+        EXPECT_EQ(branch.WithoutProduct, 0) << branch.Branch;
+}
+
+INSTANTIATE_TEST_SUITE_P(Branches, FirstRowTest,
+                         ::testing::Values(BranchTwice{"Juazeiro", Store::Juazeiro, 3},
+                                           BranchTwice{"Crato", Store::Crato, 2},
+                                           BranchTwice{"SaoPedro", Store::SaoPedro, 4}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(RefreshTest, WithEveryBranchDownThreeBoxesComeInOrderAndTheCentralStoreStands) {
     stores.Load(Store::Central, {Product(1, "A", 4)});
     shop.Juazeiro.Server = shop.Crato.Server = shop.SaoPedro.Server = NowhereServer;

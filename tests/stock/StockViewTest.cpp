@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <vector>
@@ -201,6 +203,77 @@ TEST_F(StockViewTest, ChangedRowsAreReadAgain) {
     tables.memEstoque.Post();
     view.Reapply();
     EXPECT_EQ(Codes(), (std::vector<int>{99}));
+}
+
+// A table far larger than the pieces a sort works in, so that blocks are merged over several rounds, with a tail that
+// fills no whole piece: descriptions that agree on their first thirty-odd bytes and differ in case and accents only,
+// or are a part of another; stocks with many ties, negative ones and empty ones.
+class LargeStockViewTest : public testing::Test {
+protected:
+    static constexpr int Rows = 150'001;
+
+    void SetUp() override {
+        static const char* const heads[] = {"ARROZ PARBOILIZADO TIPO UM PACOTE ", "arroz parboilizado tipo um pacote ",
+                                            "AÇÚCAR CRISTAL ORGÂNICO SACO DE ", "ACUCAR CRISTAL ORGANICO SACO DE ",
+                                            "FEIJÃO"};
+        TFDMemTable& table = tables.memEstoque;
+        table.Open();
+        table.DisableControls();
+        for (int code = 0; code < Rows; ++code) {
+            table.Append();
+            tables.memEstoquecodprod->SetAsInteger(code);
+            const std::string description =
+                std::string(heads[code % 5]) + (code % 3 == 0 ? std::to_string(code % 1000) : std::string());
+            tables.memEstoquedescricao->SetAsString(description);
+            descriptions.push_back(FoldForFind(description));
+            if (code % 11 != 0) tables.memEstoqueqt1->SetAsFloat((code * 7919) % 201 - 100);
+            table.Post();
+        }
+        table.EnableControls();
+        view.SetBreathe([this] { ++breaths; });
+    }
+
+    // The rows in the order a stable sort by Less gives, the rows without a value last in the store's order.
+    template <typename TLess>
+    std::vector<int> Expected(const std::vector<int>& WithValue, const std::vector<int>& Empty, TLess Less) {
+        std::vector<int> order = WithValue;
+        std::stable_sort(order.begin(), order.end(), Less);
+        order.insert(order.end(), Empty.begin(), Empty.end());
+        return order;
+    }
+
+    std::vector<int> Codes() {
+        std::vector<int> codes;
+        for (tables.memEstoque.First(); !tables.memEstoque.Eof(); tables.memEstoque.Next())
+            codes.push_back(static_cast<int>(tables.memEstoquecodprod->AsInteger()));
+        return codes;
+    }
+
+    TSettingsScope settings{Brazilian};
+    TStockTables tables;
+    TStockView view{tables};
+    std::vector<std::string> descriptions;
+    int breaths = 0;
+};
+
+TEST_F(LargeStockViewTest, SortedInPiecesAsAStableSortOrdersThemWithTheWindowGivenItsTurns) {
+    std::vector<int> all(Rows);
+    std::iota(all.begin(), all.end(), 0);
+    view.Apply(TStockSort{"descricao", Ascending}, {});
+    EXPECT_EQ(Codes(), Expected(all, {}, [this](int A, int B) { return descriptions[A] < descriptions[B]; }));
+    EXPECT_GE(breaths, Rows / 4096) << "the window must get its turns while a column is read and sorted";
+    view.Apply(TStockSort{"descricao", Descending}, {});
+    EXPECT_EQ(Codes(), Expected(all, {}, [this](int A, int B) { return descriptions[B] < descriptions[A]; }));
+
+    std::vector<int> stocked;
+    std::vector<int> empty;
+    for (const int code : all)
+        (code % 11 != 0 ? stocked : empty).push_back(code);
+    const auto stock = [](int Code) { return (Code * 7919) % 201 - 100; };
+    view.Apply(TStockSort{"qt1", Ascending}, {});
+    EXPECT_EQ(Codes(), Expected(stocked, empty, [&](int A, int B) { return stock(A) < stock(B); }));
+    view.Apply(TStockSort{"qt1", Descending}, {});
+    EXPECT_EQ(Codes(), Expected(stocked, empty, [&](int A, int B) { return stock(B) < stock(A); }));
 }
 
 } // namespace

@@ -166,7 +166,7 @@ const TBadCase badCases[] = {
      Replaced(goodFile, "Server=192.168.1.10", "Host=192.168.1.10"),
      0600,
      {"linha 7: chave desconhecida 'Host' na seção [Juazeiro]; as suas chaves são Server, Password, User, Port, "
-      "Tls, TlsCa, TlsCert, TlsKey e ReadTimeout"}},
+      "Tls, TlsCa, TlsCert, TlsKey, ReadTimeout e Compress"}},
     {"UnknownStoresKey",
      Replaced(goodFile, "Database=oskavet\n", "Database=oskavet\nPort=3306\n"),
      0600,
@@ -241,6 +241,26 @@ const TBadCase badCases[] = {
      Replaced(goodFile, "Password=pw-crato\n", "Password=pw-crato\nReadTimeout=30\nReadTimeout=40\n"),
      0600,
      {"linha 13: a chave 'ReadTimeout' aparece duas vezes na seção [Crato]"}},
+    {"CompressNeitherOnNorOff",
+     Replaced(goodFile, "Password=pw-juazeiro\n", "Password=pw-juazeiro\nCompress=yes\n"),
+     0600,
+     {"linha 9: Compress da seção [Juazeiro] deve ser on ou off, não 'yes'"}},
+    {"CompressInOtherCase",
+     Replaced(goodFile, "Password=pw-saopedro\n", "Password=pw-saopedro\nCompress=On\n"),
+     0600,
+     {"linha 15: Compress da seção [SaoPedro] deve ser on ou off, não 'On'"}},
+    {"CompressEmpty",
+     Replaced(goodFile, "Password=pw-crato\n", "Password=pw-crato\nCompress=\n"),
+     0600,
+     {"linha 12: Compress da seção [Crato] deve ser on ou off, não ''"}},
+    {"CompressTwice",
+     Replaced(goodFile, "Password=pw-crato\n", "Password=pw-crato\nCompress=on\nCompress=off\n"),
+     0600,
+     {"linha 13: a chave 'Compress' aparece duas vezes na seção [Crato]"}},
+    {"CompressForAllStores",
+     Replaced(goodFile, "Database=oskavet\n", "Database=oskavet\nCompress=on\n"),
+     0600,
+     {"linha 3: chave desconhecida 'Compress' na seção [Stores]; as suas chaves são Database e User"}},
     {"EmptyUserForAll",
      Replaced(goodFile, "Database=oskavet\n", "Database=oskavet\nUser=\n"),
      0600,
@@ -404,6 +424,18 @@ TEST(StoreSettingsFile, ReadTimeoutIsTheStoresOwnAndSixtySecondsWhenAbsent) {
     EXPECT_EQ(settings.Juazeiro.ReadTimeout, 60);
     EXPECT_EQ(settings.Crato.ReadTimeout, 3600);
     EXPECT_EQ(settings.SaoPedro.ReadTimeout, 1);
+}
+
+TEST(StoreSettingsFile, CompressIsTheStoresOwnAndOffWhenAbsent) {
+    TTempDir dir;
+    const auto file =
+        WriteFile(dir.Path() / "stores.ini", Replaced(Replaced(goodFile, "pw-crato\n", "pw-crato\nCompress=on\n"),
+                                                      "pw-saopedro\n", "pw-saopedro\nCompress= off \n"));
+    const TStoreSettings settings = LoadStoreSettings(file);
+    EXPECT_FALSE(settings.Central.Compress);
+    EXPECT_FALSE(settings.Juazeiro.Compress);
+    EXPECT_TRUE(settings.Crato.Compress);
+    EXPECT_FALSE(settings.SaoPedro.Compress);
 }
 
 TEST(StoreSettingsFile, UserIsRootUnlessStoresOrTheStoresOwnSectionNamesAnother) {

@@ -12,6 +12,11 @@ std::string TStringField::AsString() const {
     return GetData(data) ? AnsiToUtf8(data.Text) : std::string();
 }
 
+std::string_view TStringField::AnsiText() const {
+    TFieldData data;
+    return GetData(data) ? data.Text : std::string_view();
+}
+
 double TStringField::AsFloat() const {
     const auto text = AsString();
     const auto value = TryStrToFloat(text, FormatSettings());

@@ -10,6 +10,9 @@ public:
     // The text read as a number with the process's number format settings.
     double AsFloat() const override;
     std::string AsString() const override;
+    // The text as stored, in the ANSI code page, without a conversion: for a pass over a million rows. Valid until
+    // the record changes; empty when null.
+    std::string_view AnsiText() const;
     // Converted to the code page, cut at the first NUL and to Size bytes, without notice.
     void SetAsString(const std::string& Value) override;
     using TField::DisplayText;

@@ -247,6 +247,7 @@ void TUniConnection::LogIn(const std::string& Host, const std::string& Address, 
     mysql_optionsv(handle.get(), MYSQL_OPT_NONBLOCK, &stackSize);
     SetOptions(handle.get(), SecondsLeft(Deadline));
     SetTlsOptions(handle.get(), Tls);
+    if (Compress) mysql_optionsv(handle.get(), MYSQL_OPT_COMPRESS, nullptr);
     const int port = Port == 0 ? kDefaultPort : Port;
     // The server reads the login in the session's character set.
     const std::string username = Utf8ToAnsi(Username);

@@ -55,6 +55,7 @@ public:
         15;               // seconds for the name lookup, the TCP connection, the TLS handshake and the login; 0: none
     int ReadTimeout = 60; // seconds without a byte from the server in the middle of a statement; 0: no limit
     TUniTls Tls;
+    bool Compress = false; // the compressed protocol: fewer bytes on a slow link, more processor time at both ends
     // Starts the lookup of a host name; the system's resolver unless a test stands in for it.
     TNameLookupStart LookupName = StartSystemLookup;
 
