@@ -8,9 +8,10 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=scripts/common.sh
 source "$here/common.sh"
 
-# python3-openpyxl: the tests read the exported workbooks back with it.
+# python3-openpyxl: the tests read the exported workbooks back with it; poppler-utils: they read the printed pages
+# back, as text with pdftotext and as pictures with pdftoppm.
 install_packages "${build_packages[@]}" "${check_packages[@]}" xvfb xauth fonts-dejavu-core clang libclang-rt-14-dev \
-  openssl lintian python3-openpyxl
+  openssl lintian python3-openpyxl poppler-utils
 generate_locales
 bash "$here/teststores.sh" start
 check_format

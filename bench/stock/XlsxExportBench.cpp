@@ -3,6 +3,7 @@
 // the file's size and the peak memory the writing itself added (the table is built before the peak is reset); the
 // export also reports the longest it went without telling its caller.
 #include "GroceryRows.h"
+#include "ProcessMemory.h"
 #include "plain_xlsx.h"
 #include "stock/StockTables.h"
 #include "stock/XlsxExport.h"
@@ -17,25 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The process's peak resident memory in kB, since the last reset.
-long PeakKb() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-    return 0;
-}
-
-long ResidentKb() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-    return 0;
-}
-
-void ResetPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 std::filesystem::path BenchFile(const char* Name) {
     return std::filesystem::temp_directory_path() / ("oskavet-bench-" + std::to_string(getpid()) + Name);

@@ -1,6 +1,7 @@
 #include "stock/XlsxExport.h"
 
 #include "platform/uni/ThreadNames.h"
+#include "stock/PagePlan.h"
 
 #include <xlsxwriter.h>
 
@@ -20,16 +21,6 @@ constexpr int ProgressRows = 256;
 constexpr auto PackingLook = std::chrono::milliseconds(20);
 
 using TWorkbook = std::unique_ptr<lxw_workbook, decltype(&lxw_workbook_free)>;
-
-// The grid's colours are strong over a whole column of a printed sheet; the fill keeps their hue at half strength.
-lxw_color_t LightFill(uint32_t Color) {
-    lxw_color_t light = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const uint32_t channel = (Color >> shift) & 0xFF;
-        light |= ((channel + 0xFF + 1) / 2) << shift;
-    }
-    return light;
-}
 
 bool IsText(const TField& Field) {
     return Field.DataType() == TFieldType::ftString || Field.DataType() == TFieldType::ftMemo;
@@ -119,7 +110,7 @@ private:
         if (!number.empty()) format_set_num_format(format, number.c_str());
         if (fill) {
             format_set_pattern(format, LXW_PATTERN_SOLID);
-            format_set_bg_color(format, LightFill(*fill));
+            format_set_bg_color(format, LightTint(*fill));
         }
         return format;
     }

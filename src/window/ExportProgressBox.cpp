@@ -5,14 +5,21 @@
 bool ExportWithProgressBox(QWidget* Parent, const QString& Title, const QString& Path, int Rows, int DelayMs,
                            const std::function<void()>& ProcessMessages,
                            const std::function<bool(const TExportProgress&)>& Export) {
+    return RunWithProgressBox(Parent, Title, QStringLiteral("Exportando ") + Path, Rows, DelayMs, ProcessMessages,
+                              Export);
+}
+
+bool RunWithProgressBox(QWidget* Parent, const QString& Title, const QString& Text, int Steps, int DelayMs,
+                        const std::function<void()>& ProcessMessages,
+                        const std::function<bool(const TExportProgress&)>& Work) {
     // One step more than the rows: the box stays, its cancel live, while a workbook is packed after its last row,
     // and closes with the export rather than at the last row.
-    QProgressDialog progress(QStringLiteral("Exportando ") + Path, QStringLiteral("Cancelar"), 0, Rows + 1, Parent);
+    QProgressDialog progress(Text, QStringLiteral("Cancelar"), 0, Steps + 1, Parent);
     progress.setWindowTitle(Title);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(DelayMs);
     progress.setValue(0);
-    return Export([&progress, &ProcessMessages](int RowsWritten) {
+    return Work([&progress, &ProcessMessages](int RowsWritten) {
         progress.setValue(RowsWritten);
         // The box handles the events only when its value moves; a workbook being packed holds it still.
         ProcessMessages();

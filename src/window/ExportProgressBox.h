@@ -15,3 +15,7 @@ class QWidget;
 bool ExportWithProgressBox(QWidget* Parent, const QString& Title, const QString& Path, int Rows, int DelayMs,
                            const std::function<void()>& ProcessMessages,
                            const std::function<bool(const TExportProgress&)>& Export);
+// The same for any long work of Steps steps, the box telling Text.
+bool RunWithProgressBox(QWidget* Parent, const QString& Title, const QString& Text, int Steps, int DelayMs,
+                        const std::function<void()>& ProcessMessages,
+                        const std::function<bool(const TExportProgress&)>& Work);

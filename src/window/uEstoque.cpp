@@ -72,6 +72,7 @@ TForm1::TForm1(const TStoreSettings& Settings) : TStores(Settings) {
     CreateFindBar();
     CreateFilterBar();
     CreateGridActions();
+    CreatePrintActions();
     view_.SetBreathe([this] { BreatheDuringView(); });
 }
 
@@ -275,6 +276,7 @@ void TForm1::RefreshEnded(const TRefreshSummary& Summary) {
     for (const auto& branch : Summary.Branches)
         text += "\n    " + branch.Branch + ": " + (branch.Read ? std::to_string(branch.WithoutProduct) : "não lida");
     Panel1->setToolTip(QString::fromStdString(text));
+    EnablePrinting();
 }
 
 void TForm1::CreateFindBar() {
@@ -440,9 +442,13 @@ void TForm1::CloseFilterBar() {
 
 void TForm1::ShowGridMenu(const QPoint& Position) {
     QMenu menu(this);
+    // A disabled entry tells why.
+    menu.setToolTipsVisible(true);
     menu.addActions({CopyRowAction, CopyAllAction});
     menu.addSeparator();
-    menu.addActions({ExportAction, ExportXlsxAction});
+    menu.addActions({ExportAction, ExportXlsxAction, ExportPdfAction});
+    menu.addSeparator();
+    menu.addAction(PrintAction);
     menu.addSeparator();
     menu.addAction(FindAction);
     menu.addAction(FilterAction);

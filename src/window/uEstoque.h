@@ -17,10 +17,12 @@
 #include "window/FilterBar.h"
 #include "window/FindBar.h"
 #include "window/MessageInterval.h"
+#include "window/StockPages.h"
 #include "window/WakeSignal.h"
 
 #include <QAction>
 #include <QElapsedTimer>
+#include <QPrinter>
 #include <QTimer>
 #include <QWidget>
 
@@ -61,6 +63,9 @@ public:
     QAction* StoreOrderAction;
     // While a refresh waits on the stores, which ones it still reads and how long a silent one has sent nothing.
     TLabel* Label5;
+    // The rows as the grid shows them, on paper or in a PDF file: offered once a refresh has filled the grid.
+    QAction* PrintAction;
+    QAction* ExportPdfAction;
 
     bool Refreshing() const { return refreshing_; }
 
@@ -78,6 +83,16 @@ public:
     bool ExportXlsxTo(const QString& Path);
     // How long an export runs before its progress box shows.
     int ExportProgressDelayMs = 500;
+
+    // The print preview over the pages, from which the print dialog prints them.
+    void PrintClick();
+    // Ask for a file name and save the pages there as a PDF.
+    void ExportPdfClick();
+    // Write the pages as a PDF to the file Path, or draw them on Printer, with a progress box after half a second;
+    // past PagesToAsk pages the user is asked first. False when cancelled or not confirmed. A file that cannot be
+    // written raises, naming the file.
+    bool ExportPdfTo(const QString& Path);
+    bool PrintTo(QPrinter& Printer);
 
     // A click on a column's title: sorted ascending by it, then descending, then back to the store's order.
     void TitleClick(int Column);
@@ -110,6 +125,12 @@ private:
     bool ExportWithProgress(const QString& Title, const QString& Path, int Rows,
                             const std::function<bool(const TExportProgress&)>& Export);
     TXlsxSheet XlsxSheet() const;
+    void CreatePrintActions();
+    void EnablePrinting();
+    bool CanPrint() const;
+    TStockPages PagesOn(const TTableCells& Cells, const QPagedPaintDevice& Device) const;
+    bool ConfirmPages(int Pages);
+    bool PaintWithProgress(QPrinter& Printer, const TStockPages& Pages, QWidget* Owner);
     void CreateFilterBar();
     QMenu* SortMenu(QWidget* Parent);
     void ShowTitleMenu(const QPoint& Position);

@@ -254,8 +254,8 @@ TEST_F(GridToolsTest, TheContextMenuOffersCopyExportAndFindAndCopiesEverything) 
     const QPoint where = form.DBGrid1->visualRect(form.DBGrid1->model()->index(0, 1)).center();
     QContextMenuEvent event(QContextMenuEvent::Mouse, where, form.DBGrid1->viewport()->mapToGlobal(where));
     QApplication::sendEvent(form.DBGrid1->viewport(), &event);
-    EXPECT_EQ(texts, (QStringList{"Copiar linha", "Copiar tudo", "Exportar CSV…", "Exportar planilha…", "Localizar…",
-                                  "Filtrar…", "Ordenar por"}));
+    EXPECT_EQ(texts, (QStringList{"Copiar linha", "Copiar tudo", "Exportar CSV…", "Exportar planilha…", "Exportar PDF…",
+                                  "Imprimir…", "Localizar…", "Filtrar…", "Ordenar por"}));
     const QStringList lines = QApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3);
     EXPECT_TRUE(lines[0].startsWith("CÓDIGO\t"));

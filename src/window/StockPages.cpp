@@ -1,0 +1,221 @@
+#include "window/StockPages.h"
+
+#include <QFontMetricsF>
+#include <QPagedPaintDevice>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace {
+
+constexpr double BodyPoints = 7.5;
+constexpr double HeaderPoints = 11;
+constexpr double MarginPoints = 6;
+const QColor TitleFill(0xE8, 0xE8, 0xE8);
+const QColor LineColor(0xB0, 0xB0, 0xB0);
+
+QFont Sized(QFont Font, double Points, bool Bold) {
+    Font.setPointSizeF(Points);
+    Font.setBold(Bold);
+    // The same letters at the same place whatever the device: the PDF's text is what the page shows.
+    Font.setHintingPreference(QFont::PreferNoHinting);
+    return Font;
+}
+
+QColor Tint(uint32_t Color) {
+    return QColor::fromRgb(LightTint(Color));
+}
+
+} // namespace
+
+TStockPages::TStockPages(const TTableCells& Cells, std::vector<TPrintedColumn> Columns, TPrintedReport Report,
+                         const QFont& Font, const QPagedPaintDevice& Device)
+    : cells_(Cells), columns_(std::move(Columns)), report_(std::move(Report)),
+      bodyFont_(Sized(Font, BodyPoints, false)), boldFont_(Sized(Font, BodyPoints, true)),
+      headerFont_(Sized(Font, HeaderPoints, true)), body_(bodyFont_, &Device) {
+    // The painter draws in device units, from the top left of the page's printable area.
+    point_ = Device.logicalDpiY() / 72.0;
+    pageWidth_ = Device.width();
+    pageHeight_ = Device.height();
+    const QFontMetricsF bold(boldFont_, &Device), header(headerFont_, &Device);
+    for (int letter = 0; letter < 256; ++letter)
+        advances_[static_cast<size_t>(letter)] = body_.horizontalAdvance(QChar(letter));
+    rowHeight_ = std::ceil(std::max(body_.height(), bold.height()) * 1.3);
+    lineHeight_ = rowHeight_;
+    headerHeight_ = std::ceil(header.height() * 1.2 + MarginPoints * point_);
+    inset_ = 2 * point_;
+
+    FitColumns(bold);
+    for (size_t column = 0; column < columns_.size(); ++column) {
+        const TField* field = cells_.Fields()[column];
+        right_.push_back(field && field->Alignment() == TAlignment::taRightJustify);
+    }
+
+    const double rowsArea = pageHeight_ - headerHeight_ - rowHeight_;
+    const double openingArea = (OpeningLines() + 0.5) * lineHeight_;
+    plan_.Rows = cells_.RowCount();
+    plan_.PageRows = std::max(1, static_cast<int>(rowsArea / rowHeight_));
+    plan_.FirstPageRows = std::max(1, static_cast<int>((rowsArea - openingArea) / rowHeight_));
+}
+
+// The columns share the page's width as they share the grid's, each at least as wide as its title: what a title
+// needs beyond its share comes from the columns with room to spare, in proportion to their room.
+void TStockPages::FitColumns(const QFontMetricsF& Bold) {
+    const int pixels = std::accumulate(columns_.begin(), columns_.end(), 0,
+                                       [](int Sum, const TPrintedColumn& Column) { return Sum + Column.Pixels; });
+    std::vector<double> needs;
+    double excess = -pageWidth_, room = 0;
+    const auto& titles = cells_.Titles();
+    for (size_t column = 0; column < columns_.size(); ++column) {
+        const double share = pageWidth_ * columns_[column].Pixels / std::max(pixels, 1);
+        const double need = Bold.horizontalAdvance(QString::fromStdString(titles[column])) + 3 * inset_;
+        needs.push_back(need);
+        widths_.push_back(std::max(share, need));
+        excess += widths_.back();
+        room += widths_.back() - need;
+    }
+    if (excess > 0 && room >= excess) {
+        for (size_t column = 0; column < widths_.size(); ++column)
+            widths_[column] -= excess * (widths_[column] - needs[column]) / room;
+    } else if (excess > 0) {
+        // Not even the titles fit: every column in proportion to its title, the titles cut.
+        const double needed = std::accumulate(needs.begin(), needs.end(), 0.0);
+        for (size_t column = 0; column < widths_.size(); ++column)
+            widths_[column] = pageWidth_ * needs[column] / needed;
+    }
+    double left = 0;
+    for (const double width : widths_) {
+        lefts_.push_back(left);
+        left += width;
+    }
+}
+
+int TStockPages::OpeningLines() const {
+    return static_cast<int>(report_.Totals.size() + static_cast<size_t>(report_.Marks.size())) +
+           (report_.Filter.isEmpty() ? 0 : 1);
+}
+
+bool TStockPages::Paint(QPagedPaintDevice& Device, QPainter& Painter,
+                        const std::function<bool(int Pages)>& Progress) const {
+    const int pages = PageCount();
+    for (int page = 1; page <= pages; ++page) {
+        if (page > 1) Device.newPage();
+        PaintPage(Painter, page);
+        if (!Progress(page)) return false;
+    }
+    return true;
+}
+
+void TStockPages::PaintPage(QPainter& Painter, int Page) const {
+    double top = PaintHeader(Painter, Page);
+    if (Page == 1) top = PaintOpening(Painter, top);
+    const double rowsTop = PaintTitles(Painter, top);
+    const auto [first, end] = plan_.RowsOf(Page);
+    const double bottom = rowsTop + (end - first) * rowHeight_;
+    for (size_t column = 0; column < columns_.size(); ++column)
+        if (columns_[column].Color)
+            Painter.fillRect(QRectF(lefts_[column], rowsTop, widths_[column], bottom - rowsTop),
+                             Tint(*columns_[column].Color));
+    PaintRows(Painter, rowsTop, first, end);
+    PaintColumnLines(Painter, top, bottom);
+}
+
+double TStockPages::PaintHeader(QPainter& Painter, int Page) const {
+    Painter.setFont(headerFont_);
+    Painter.setPen(Qt::black);
+    const QRectF line(0, 0, pageWidth_, headerHeight_ - MarginPoints * point_);
+    Painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(PrintedTitle));
+    Painter.setFont(bodyFont_);
+    const QString ended =
+        QStringLiteral("Atualizado em ") + report_.RefreshEnded.toString(QStringLiteral("dd/MM/yyyy 'às' HH:mm:ss"));
+    Painter.drawText(line, Qt::AlignHCenter | Qt::AlignVCenter, ended);
+    Painter.drawText(line, Qt::AlignRight | Qt::AlignVCenter,
+                     QString::fromStdString(PageNumberText(Page, PageCount(), FormatSettings())));
+    Painter.setPen(QPen(Qt::black, 0.5 * point_));
+    Painter.drawLine(QPointF(0, line.bottom()), QPointF(pageWidth_, line.bottom()));
+    return headerHeight_;
+}
+
+double TStockPages::PaintOpening(QPainter& Painter, double Top) const {
+    Painter.setPen(Qt::black);
+    const double valueRight = lefts_.size() > 2 ? lefts_[2] + widths_[2] : pageWidth_ / 3;
+    for (const auto& [caption, value] : report_.Totals) {
+        const QRectF line(0, Top, pageWidth_, lineHeight_);
+        Painter.setFont(boldFont_);
+        Painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, caption);
+        Painter.setFont(bodyFont_);
+        Painter.drawText(QRectF(0, Top, valueRight, lineHeight_), Qt::AlignRight | Qt::AlignVCenter, value);
+        Top += lineHeight_;
+    }
+    Painter.setFont(bodyFont_);
+    QStringList lines;
+    for (const QString& mark : report_.Marks)
+        lines << QString(mark).replace(QLatin1Char('\n'), QStringLiteral(" — "));
+    if (!report_.Filter.isEmpty()) lines << report_.Filter;
+    for (const QString& text : lines) {
+        Painter.drawText(QRectF(0, Top, pageWidth_, lineHeight_), Qt::AlignLeft | Qt::AlignVCenter,
+                         Fitted(text, pageWidth_).first);
+        Top += lineHeight_;
+    }
+    return Top + (OpeningLines() > 0 ? lineHeight_ / 2 : 0);
+}
+
+double TStockPages::PaintTitles(QPainter& Painter, double Top) const {
+    Painter.fillRect(QRectF(0, Top, lefts_.empty() ? 0 : lefts_.back() + widths_.back(), rowHeight_), TitleFill);
+    Painter.setFont(boldFont_);
+    Painter.setPen(Qt::black);
+    const QFontMetricsF bold(boldFont_, Painter.device());
+    const auto& titles = cells_.Titles();
+    for (size_t column = 0; column < columns_.size(); ++column) {
+        const double width = widths_[column] - 2 * inset_;
+        const QString title = bold.elidedText(QString::fromStdString(titles[column]), Qt::ElideRight, width);
+        Painter.drawText(QRectF(lefts_[column] + inset_, Top, width, rowHeight_), Qt::AlignLeft | Qt::AlignVCenter,
+                         title);
+    }
+    return Top + rowHeight_;
+}
+
+void TStockPages::PaintRows(QPainter& Painter, double Top, int First, int End) const {
+    Painter.setFont(bodyFont_);
+    Painter.setPen(Qt::black);
+    const double baseline = (rowHeight_ - body_.height()) / 2 + body_.ascent();
+    std::vector<std::string> cells;
+    // A row deleted from the grid while the pages are drawn ends the list sooner rather than read past its end.
+    End = std::min(End, cells_.RowCount() + 1);
+    for (int recNo = First; recNo < End; ++recNo, Top += rowHeight_) {
+        cells_.Row(recNo, FormatSettings(), cells);
+        for (size_t column = 0; column < columns_.size(); ++column) {
+            if (cells[column].empty()) continue;
+            const double width = widths_[column] - 2 * inset_;
+            const auto [text, textWidth] = Fitted(QString::fromStdString(cells[column]), width);
+            double x = lefts_[column] + inset_;
+            if (right_[column]) x += width - textWidth;
+            Painter.drawText(QPointF(x, Top + baseline), text);
+        }
+    }
+}
+
+void TStockPages::PaintColumnLines(QPainter& Painter, double Top, double Bottom) const {
+    Painter.setPen(QPen(LineColor, 0.3 * point_));
+    for (size_t column = 1; column < columns_.size(); ++column)
+        Painter.drawLine(QPointF(lefts_[column], Top), QPointF(lefts_[column], Bottom));
+    Painter.drawLine(QPointF(0, Top + rowHeight_), QPointF(pageWidth_, Top + rowHeight_));
+}
+
+std::pair<QString, double> TStockPages::Fitted(const QString& Text, double Width) const {
+    double advance = 0;
+    for (const QChar letter : Text) {
+        if (letter.unicode() > 0xFF) {
+            advance = Width + 1;
+            break;
+        }
+        advance += advances_[letter.unicode()];
+    }
+    // Kerning may make a text a little wider than its letters: only a clear fit skips the measure.
+    if (advance <= Width - point_) return {Text, advance};
+    QString fitted = body_.elidedText(Text, Qt::ElideRight, Width);
+    const double width = body_.horizontalAdvance(fitted);
+    return {std::move(fitted), width};
+}

@@ -1,0 +1,141 @@
+// The window's printing: the print preview and dialog, and the same pages as a PDF file.
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Handlers.h"
+#include "window/ExportProgressBox.h"
+#include "window/PdfExport.h"
+#include "window/uEstoque.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFontInfo>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+
+namespace {
+
+const QString NotYet = QStringLiteral("Disponível depois que uma atualização preencher a grade");
+
+} // namespace
+
+void TForm1::CreatePrintActions() {
+    const auto action = [this](const char* Text, const QKeySequence& Keys, const std::function<void()>& Handler) {
+        auto* result = new QAction(QString::fromUtf8(Text), this);
+        result->setShortcut(Keys);
+        result->setShortcutContext(Qt::WindowShortcut);
+        addAction(result);
+        connect(result, &QAction::triggered, this, [Handler] { InvokeHandler(Handler); });
+        return result;
+    };
+    PrintAction = action("Imprimir…", QKeySequence::Print, [this] { PrintClick(); });
+    ExportPdfAction = action("Exportar PDF…", {}, [this] { ExportPdfClick(); });
+    EnablePrinting();
+}
+
+// Nothing is printed but what a refresh brought: before the first one, the grid's one empty row is no stock.
+void TForm1::EnablePrinting() {
+    const bool ready = CanPrint();
+    for (QAction* action : {PrintAction, ExportPdfAction}) {
+        action->setEnabled(ready);
+        action->setToolTip(ready ? action->text().remove(QStringLiteral("…")) : NotYet);
+    }
+}
+
+bool TForm1::CanPrint() const {
+    return lastRefreshEnd_ != 0 && memEstoque.Active();
+}
+
+TStockPages TForm1::PagesOn(const TTableCells& Cells, const QPagedPaintDevice& Device) const {
+    std::vector<TPrintedColumn> columns;
+    TPrintedReport report;
+    const auto& gridColumns = DBGrid1->Columns();
+    for (size_t column = 0; column < gridColumns.size(); ++column) {
+        const int index = static_cast<int>(column);
+        std::optional<uint32_t> rgb;
+        if (gridColumns[column].Color) rgb = ColorToQColor(*gridColumns[column].Color).rgb() & 0xFFFFFF;
+        columns.push_back({DBGrid1->columnWidth(index), rgb});
+        if (const QString mark = DBGrid1->TitleMark(index); !mark.isEmpty()) report.Marks << mark;
+    }
+    report.RefreshEnded = QDateTime::fromSecsSinceEpoch(lastRefreshEnd_);
+    report.Totals = {{QString::fromStdString(Label1->Caption()), QString::fromStdString(Label3->Caption())},
+                     {QString::fromStdString(Label2->Caption()), QString::fromStdString(Label4->Caption())}};
+    report.Filter = QString::fromStdString(FilterText(view_.Filter(), view_.CountText(FormatSettings())));
+    // The grid's own letters, as the system resolved them.
+    const QFont font(QFontInfo(DBGrid1->font()).family());
+    return {Cells, std::move(columns), std::move(report), font, Device};
+}
+
+bool TForm1::ConfirmPages(int Pages) {
+    if (Pages <= PagesToAsk) return true;
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Oskavet"),
+                    QString::fromStdString(PageCountQuestion(Pages, FormatSettings())),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setDefaultButton(QMessageBox::No);
+    box.setWindowModality(Qt::WindowModal);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void TForm1::ExportPdfClick() {
+    if (!CanPrint()) return;
+    AskAndExport(QStringLiteral("Exportar PDF"), QStringLiteral("estoque.pdf"), QStringLiteral("Arquivos PDF (*.pdf)"),
+                 &TForm1::ExportPdfTo);
+}
+
+bool TForm1::ExportPdfTo(const QString& Path) {
+    if (refreshing_ || !CanPrint()) return false;
+    const TTableCells cells = GridCells();
+    const TPagesFor pagesFor = [this, &cells](const QPagedPaintDevice& Device) { return PagesOn(cells, Device); };
+    const int pages = PdfPageCount(pagesFor);
+    if (!ConfirmPages(pages)) return false;
+    messages_.Reset();
+    return ExportWithProgressBox(
+        this, QStringLiteral("Exportar PDF"), Path, pages, ExportProgressDelayMs, [this] { ProcessMessages(); },
+        [&](const TExportProgress& Progress) {
+            return ExportPdf(std::filesystem::path(Path.toStdString()), pagesFor, Progress);
+        });
+}
+
+void TForm1::PrintClick() {
+    if (refreshing_ || !CanPrint()) return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(StockPageLayout());
+    printer.setDocName(QString::fromUtf8(PrintedTitle));
+    const TTableCells cells = GridCells();
+    if (!ConfirmPages(PagesOn(cells, printer).PageCount())) return;
+    QPrintPreviewDialog preview(&printer, this);
+    preview.setWindowTitle(QStringLiteral("Imprimir"));
+    // The preview draws the pages again whenever the user changes the page, and the dialog it opens prints them.
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this, &cells, &preview](QPrinter* Printer) {
+        InvokeHandler(
+            [this, &cells, &preview, Printer] { PaintWithProgress(*Printer, PagesOn(cells, *Printer), &preview); });
+    });
+    preview.exec();
+}
+
+bool TForm1::PrintTo(QPrinter& Printer) {
+    if (refreshing_ || !CanPrint()) return false;
+    const TTableCells cells = GridCells();
+    const TStockPages pages = PagesOn(cells, Printer);
+    if (!ConfirmPages(pages.PageCount())) return false;
+    return PaintWithProgress(Printer, pages, this);
+}
+
+// A cancel stops the drawing; on a printer it withdraws what was sent. The box stands over Owner, the preview when
+// the preview draws.
+bool TForm1::PaintWithProgress(QPrinter& Printer, const TStockPages& Pages, QWidget* Owner) {
+    messages_.Reset();
+    return RunWithProgressBox(
+        Owner, QStringLiteral("Imprimir"), QStringLiteral("Preparando as páginas"), Pages.PageCount(),
+        ExportProgressDelayMs, [this] { ProcessMessages(); },
+        [&](const TExportProgress& Progress) {
+            QPainter painter;
+            if (!painter.begin(&Printer)) return false;
+            if (Pages.Paint(Printer, painter, Progress)) return true;
+            Printer.abort();
+            painter.end();
+            // Printed to a file, a cancel leaves no file, as an export's does.
+            if (Printer.outputFormat() == QPrinter::PdfFormat && !Printer.outputFileName().isEmpty())
+                QFile::remove(Printer.outputFileName());
+            return false;
+        });
+}
