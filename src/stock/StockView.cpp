@@ -361,7 +361,9 @@ void TStockView::SortAscending(TSortKeys& Keys) const {
         else
             keyedRow.high = NumberKey(Keys.numbers[row]);
     }
+    // Room for the largest merge at once: room taken afresh for each round would be handed over page by page again.
     TScratch scratch;
+    scratch.Take(keyed.size());
     const auto textOf = [this, &Keys](uint32_t Row) { return Text(Keys, Row); };
     if (text)
         SortTexts(keyed.begin(), keyed.end(), 0, textOf, scratch, breathe);
