@@ -73,7 +73,7 @@ TForm1::TForm1(const TStoreSettings& Settings) : TStores(Settings) {
     CreateFilterBar();
     CreateGridActions();
     CreatePrintActions();
-    view_.SetBreathe([this] { BreatheDuringView(); });
+    view_.SetBreathe([this] { HandleEvents(false); });
 }
 
 TForm1::~TForm1() {
@@ -210,12 +210,23 @@ int TForm1::MessageBox(const std::string& Text, const std::string& Caption, int 
     return Application->MessageBox(Text, Caption, Flags);
 }
 
+// A refresh's turns take the user's input too: a click that comes meanwhile starts no second run, and a close ends it.
+void TForm1::ProcessMessages() {
+    HandleEvents(true);
+}
+
 // Looking at the message queue after every row costs more than the row itself on a large catalog. Looking
 // at most every few milliseconds handles every message well within a frame of the screen, so the window
 // stays as responsive as it would be otherwise.
-void TForm1::ProcessMessages() {
+// Without the user's input, the window paints and its timers run while a view is worked out or an export starts;
+// what the user does waits until the rows are shown or the export's box stands over the window, so that no sort,
+// filter, refresh or deletion starts inside another piece of work over the same rows.
+void TForm1::HandleEvents(bool UserInput) {
     if (!messages_.Due()) return;
-    Application->ProcessMessages();
+    if (UserInput)
+        Application->ProcessMessages();
+    else
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     messages_.Start();
 }
 
@@ -393,14 +404,6 @@ void TForm1::ApplyView(const std::optional<TStockSort>& Sort, const TStockFilter
     ShowViewCounts();
 }
 
-// While the view reads a column or sorts, the window paints and its timers run. What the user does waits until the
-// rows are shown, so that no sort, filter or refresh starts inside another.
-void TForm1::BreatheDuringView() {
-    if (!messages_.Due()) return;
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    messages_.Start();
-}
-
 void TForm1::ShowViewCounts() {
     FilterBar1->ShowCounts(QString::fromStdString(view_.CountText(FormatSettings())),
                            view_.Filter().Any() ? std::optional(view_.ShownTotals()) : std::nullopt);
@@ -535,7 +538,7 @@ bool TForm1::ExportWithProgress(const QString& Title, const QString& Path, int R
                                 const std::function<bool(const TExportProgress&)>& Export) {
     messages_.Reset();
     return ExportWithProgressBox(
-        this, Title, Path, Rows, ExportProgressDelayMs, [this] { ProcessMessages(); }, Export);
+        this, Title, Path, Rows, ExportProgressDelayMs, [this](bool UserInput) { HandleEvents(UserInput); }, Export);
 }
 
 bool TForm1::ExportCsvTo(const QString& Path) {

@@ -136,7 +136,7 @@ private:
     void ShowTitleMenu(const QPoint& Position);
     void ApplyView(const std::optional<TStockSort>& Sort, const TStockFilter& Filter);
     void ShowViewCounts();
-    void BreatheDuringView();
+    void HandleEvents(bool UserInput);
     std::vector<std::string> ReadBranchFields() const;
 
     void SetGaugeVisible(bool Visible) override;

@@ -89,7 +89,8 @@ bool TForm1::ExportPdfTo(const QString& Path) {
     if (!ConfirmPages(pages)) return false;
     messages_.Reset();
     return ExportWithProgressBox(
-        this, QStringLiteral("Exportar PDF"), Path, pages, ExportProgressDelayMs, [this] { ProcessMessages(); },
+        this, QStringLiteral("Exportar PDF"), Path, pages, ExportProgressDelayMs,
+        [this](bool UserInput) { HandleEvents(UserInput); },
         [&](const TExportProgress& Progress) {
             return ExportPdf(std::filesystem::path(Path.toStdString()), pagesFor, Progress);
         });
@@ -126,7 +127,7 @@ bool TForm1::PaintWithProgress(QPrinter& Printer, const TStockPages& Pages, QWid
     messages_.Reset();
     return RunWithProgressBox(
         Owner, QStringLiteral("Imprimir"), QStringLiteral("Preparando as páginas"), Pages.PageCount(),
-        ExportProgressDelayMs, [this] { ProcessMessages(); },
+        ExportProgressDelayMs, [this](bool UserInput) { HandleEvents(UserInput); },
         [&](const TExportProgress& Progress) {
             QPainter painter;
             if (!painter.begin(&Printer)) return false;
