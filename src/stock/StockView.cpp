@@ -325,7 +325,10 @@ TStockView::TSortKeys& TStockView::KeysOf(const std::string& FieldName) {
     // Grown row by row, not made whole at once: the system hands a large block over page by page as it is first
     // written, and a block of megabytes written in one go would hold the window for that long.
     if (!keys.description) {
-        (text ? keys.texts.reserve(rows) : keys.numbers.reserve(rows));
+        if (text)
+            keys.texts.reserve(rows);
+        else
+            keys.numbers.reserve(rows);
         for (uint32_t row = 0; row < rows; ++row) {
             Breathe(row);
             const TDataSet::TDisplayScope scope(table, static_cast<int>(row) + 1);
