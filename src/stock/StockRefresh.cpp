@@ -7,6 +7,7 @@
 #include "platform/uni/QueryRead.h"
 #include "platform/uni/UniQuery.h"
 #include "stock/MoneyTotal.h"
+#include "stock/RefreshRows.h"
 
 #include <atomic>
 #include <cmath>
@@ -47,11 +48,6 @@ std::string FirstLines(const std::string& Failure) {
     return reason + " " + Failure.substr(end + 1, Failure.find('\n', end + 1) - end - 1);
 }
 
-// A stock quantity is a whole number; one beyond the 32-bit range has no defined result, so keep its low bits.
-int32_t WholeQuantity(double Stock) {
-    return static_cast<int32_t>(Round(Stock));
-}
-
 [[noreturn]] void RaiseClosing() {
     throw EAbort("Operation aborted");
 }
@@ -66,11 +62,17 @@ void KeepLive(TStockRefreshHost& Host) {
 // taken (the run ended first) is stopped, its thread joined and its query left closed.
 class TRunRead {
 public:
-    TRunRead(TUniQuery& Query, const char* Store, TStockRefreshHost& Host, TRefreshRecord& Record)
-        : query_(Query), store_(Store), record_(Record), read_(Query.StartRead([this, &Host] {
-              arrived_ = std::chrono::steady_clock::now().time_since_epoch().count();
-              Host.WakeUp();
-          })) {}
+    TRunRead(TUniQuery& Query, const char* Store, const TUniQuery::TPreparation& Prepare, TStockRefreshHost& Host,
+             TRefreshRecord& Record)
+        : query_(Query), store_(Store), record_(Record), read_(Query.StartRead(
+                                                             [this, &Host] {
+                                                                 NoteArrival();
+                                                                 Host.WakeUp();
+                                                             },
+                                                             [this, Prepare](TDataSet& Rows, std::stop_token Stop) {
+                                                                 NoteArrival();
+                                                                 return Prepare(Rows, std::move(Stop));
+                                                             })) {}
     TRunRead(const TRunRead&) = delete;
     TRunRead& operator=(const TRunRead&) = delete;
     ~TRunRead() {
@@ -81,11 +83,13 @@ public:
 
     // Opens or refreshes the query on the read's outcome, raising as Open or Refresh would; the window stays live
     // while the read is not there yet. Raises EAbort when the window closes meanwhile.
-    void OpenOrRefresh(TStockRefreshHost& Host) {
+    // Returns what the reading thread made of the rows, if anything.
+    std::unique_ptr<TReadProduct> OpenOrRefresh(TStockRefreshHost& Host) {
         if (!Host.WaitUntil([this] { return read_->Ready(); })) RaiseClosing();
         const auto read = std::move(read_);
+        std::unique_ptr<TReadProduct> product;
         try {
-            query_.TakeRead(*read);
+            product = query_.TakeRead(*read);
         } catch (const EAbort&) {
             throw;
         } catch (const std::exception& failure) {
@@ -93,6 +97,7 @@ public:
             throw;
         }
         record_.Stores.push_back({store_, true, Took(), query_.RecordCount(), {}});
+        return product;
     }
     void RequestStop() {
         if (read_) read_->RequestStop();
@@ -103,6 +108,11 @@ public:
     }
 
 private:
+    // The rows are whole when their preparation starts, or, without one, when the read tells its end.
+    void NoteArrival() {
+        std::chrono::steady_clock::rep none = 0;
+        arrived_.compare_exchange_strong(none, std::chrono::steady_clock::now().time_since_epoch().count());
+    }
     // From the start of the read to its result's arrival on the reading thread, not to the step that took it.
     std::chrono::milliseconds Took() const {
         const std::chrono::steady_clock::time_point arrived{std::chrono::steady_clock::duration(arrived_.load())};
@@ -123,9 +133,10 @@ private:
 class TRunReads {
 public:
     TRunReads(const TStockQueries& Queries, TStockRefreshHost& Host, TRefreshRecord& Record)
-        : juazeiro(Queries.qryJuazeiro, "Juazeiro", Host, Record), crato(Queries.qryCrato, "Crato", Host, Record),
-          saoPedro(Queries.qrySaoPedro, "São Pedro", Host, Record),
-          produtos(Queries.qryProdutos, "Central", Host, Record), host_(Host) {
+        : juazeiro(Queries.qryJuazeiro, "Juazeiro", PrepareBranch, Host, Record),
+          crato(Queries.qryCrato, "Crato", PrepareBranch, Host, Record),
+          saoPedro(Queries.qrySaoPedro, "São Pedro", PrepareBranch, Host, Record),
+          produtos(Queries.qryProdutos, "Central", PrepareProducts, Host, Record), host_(Host) {
         host_.StoresBeingRead([this] { return Waits(); });
     }
     TRunReads(const TRunReads&) = delete;
@@ -152,35 +163,24 @@ private:
     TStockRefreshHost& host_;
 };
 
-// A branch that cannot be reached is reported and left out; the refresh goes on without it.
-void OpenBranch(const TBranch& Branch, TRunRead& Read, TStockRefreshHost& Host) {
+// A branch that cannot be reached is reported and left out; the refresh goes on without it. Returns what its reading
+// thread made of its rows, if anything.
+std::unique_ptr<TReadProduct> OpenBranch(const TBranch& Branch, TRunRead& Read, TStockRefreshHost& Host) {
     try {
-        Read.OpenOrRefresh(Host);
+        return Read.OpenOrRefresh(Host);
     } catch (const EAbort&) {
         throw;
     } catch (const std::exception& failure) {
         Host.BranchUnread({Branch.name, Branch.fieldName, FailureReason(failure)});
         Host.MessageBox(Branch.warning, WarningCaption, WarningFlags);
+        return nullptr;
     }
 }
 
-void CopyBranch(const TBranch& Branch, TStockRefreshHost& Host) {
-    // The product pass looks every product up by code: the index grows with the copy, which lets the window
-    // handle its events, rather than being built over a million rows at the first lookup, which does not.
-    Branch.table.PrepareLocate("codprod", Branch.query.RecordCount());
-    if (!Branch.query.Active()) return;
-    Branch.query.First();
-    if (Branch.query.Eof()) return;
-    const TFieldTextCopy codprod(*Branch.query.FieldByName("codprod"), *Branch.codprod);
-    TField* qtestoque = Branch.query.FieldByName("qtestoque");
-    while (!Branch.query.Eof()) {
-        Branch.table.Append();
-        codprod();
-        Branch.estoque->SetAsInteger(WholeQuantity(qtestoque->AsFloat()));
-        Branch.table.Post();
-        Branch.query.Next();
-        KeepLive(Host);
-    }
+// Takes the lookup list the branch's reading thread filled, else fills it here from the branch's rows.
+void CopyBranch(const TBranch& Branch, TReadProduct* Prepared, TStockRefreshHost& Host) {
+    if (auto* prepared = dynamic_cast<TPreparedBranch*>(Prepared)) return Branch.table.TakeRows(prepared->Rows());
+    CopyBranchRows(Branch.query, Branch.table, *Branch.codprod, *Branch.estoque, [&Host] { KeepLive(Host); });
 }
 
 // Keeps the grid from following the consolidated table while it fills, on every way out of the run.
@@ -195,30 +195,6 @@ private:
     TDataSet& dataSet_;
 };
 
-// The product's fields of the central store, and the copies of its values and of the branches' stocks into the
-// consolidated table, set up once per pass.
-struct TProductCopies {
-    TProductCopies(TUniQuery& Query, TStockTables& Tables)
-        : codprod(Query.FieldByName("codprod")), code(*codprod, *Tables.memEstoquecodprod),
-          descricao(*Query.FieldByName("descricao"), *Tables.memEstoquedescricao),
-          und(*Query.FieldByName("und"), *Tables.memEstoqueund),
-          custo(*Query.FieldByName("pcusto"), *Tables.memEstoquecusto),
-          preco(*Query.FieldByName("punit"), *Tables.memEstoquepreco), qtestoque(Query.FieldByName("qtestoque")),
-          qt2(*Tables.memCratoestoque, *Tables.memEstoqueqt2), qt3(*Tables.memJuazeiroestoque, *Tables.memEstoqueqt3),
-          qt4(*Tables.memSaoPedroestoque, *Tables.memEstoqueqt4) {}
-    // In the order the fields are looked up, so that a store lacking several names the same one as ever.
-    TField* codprod;
-    TFieldTextCopy code;
-    TFieldTextCopy descricao;
-    TFieldTextCopy und;
-    TFieldTextCopy custo;
-    TFieldTextCopy preco;
-    TField* qtestoque;
-    TFieldTextCopy qt2;
-    TFieldTextCopy qt3;
-    TFieldTextCopy qt4;
-};
-
 void Found(std::vector<bool>& Matches, const TFDMemTable& Table) {
     Matches[static_cast<size_t>(Table.RecNo() - 1)] = true;
 }
@@ -230,12 +206,7 @@ void AppendProduct(TStockTables& Tables, const TProductCopies& Product, TRunMatc
     // the product's values are copied.
     for (const auto* branch : {&Tables.memJuazeiro, &Tables.memCrato, &Tables.memSaoPedro})
         branch->PrefetchLocate("codprod", code);
-    Product.code();
-    Product.descricao();
-    Product.und();
-    Product.custo();
-    Product.preco();
-    Tables.memEstoqueqt1->SetAsInteger(WholeQuantity(Product.qtestoque->AsFloat()));
+    Product.CentralValues(Tables);
     const bool inJuazeiro = Tables.memJuazeiro.Locate("codprod", code);
     const bool inCrato = Tables.memCrato.Locate("codprod", code);
     const bool inSaoPedro = Tables.memSaoPedro.Locate("codprod", code);
@@ -248,8 +219,50 @@ void AppendProduct(TStockTables& Tables, const TProductCopies& Product, TRunMatc
     Tables.memEstoque.Post();
 }
 
-void ProductPass(TStockTables& Tables, TUniQuery& Produtos, TRunMatches& Matches, TStockRefreshHost& Host) {
+// A branch's stock, as the product pass's copy stores it in a whole-number or a float column.
+void PlaceStock(TFDMemTable& Rows, int Position, const TField& Column, const TIntegerField& Estoque) {
+    // The copy of a null clears the column, which a prepared row holds already.
+    if (Estoque.IsNull()) return;
+    TFieldData stock;
+    stock.Integer = Estoque.AsInteger();
+    stock.Float = static_cast<double>(stock.Integer);
+    Rows.SetNumber(Position, Column, stock);
+}
+
+// Places the branches' stocks into the rows the central store's reading thread made, as the product pass does: the
+// same lookups in the same order, the same gauge steps and the same turns for the window. The rows join the
+// consolidated table whole at the end.
+void PlaceStocks(TStockTables& Tables, TPreparedProducts& Prepared, TUniQuery& Produtos, TRunMatches& Matches,
+                 TStockRefreshHost& Host) {
+    TStockTables& made = Prepared.Tables;
+    for (size_t row = 0; row < Prepared.Codes.size(); ++row) {
+        const int32_t code = Prepared.Codes[row];
+        for (const auto* branch : {&Tables.memJuazeiro, &Tables.memCrato, &Tables.memSaoPedro})
+            branch->PrefetchLocate("codprod", code);
+        const bool inJuazeiro = Tables.memJuazeiro.Locate("codprod", code);
+        const bool inCrato = Tables.memCrato.Locate("codprod", code);
+        const bool inSaoPedro = Tables.memSaoPedro.Locate("codprod", code);
+        const int position = static_cast<int>(row);
+        if (inCrato) PlaceStock(made.memEstoque, position, *made.memEstoqueqt2, *Tables.memCratoestoque);
+        if (inJuazeiro) PlaceStock(made.memEstoque, position, *made.memEstoqueqt3, *Tables.memJuazeiroestoque);
+        if (inSaoPedro) PlaceStock(made.memEstoque, position, *made.memEstoqueqt4, *Tables.memSaoPedroestoque);
+        if (inJuazeiro) Found(Matches.juazeiro, Tables.memJuazeiro);
+        if (inCrato) Found(Matches.crato, Tables.memCrato);
+        if (inSaoPedro) Found(Matches.saoPedro, Tables.memSaoPedro);
+        Produtos.Next();
+        Host.SetGaugeProgress(Produtos.RecNo());
+        KeepLive(Host);
+    }
+    Tables.memEstoque.TakeRows(made.memEstoque);
+}
+
+// Builds the consolidated rows from the central store's rows, or places the branches' stocks into the rows its
+// reading thread made of them.
+void ProductPass(TStockTables& Tables, TUniQuery& Produtos, TReadProduct* Prepared, TRunMatches& Matches,
+                 TStockRefreshHost& Host) {
     if (Produtos.Eof()) return;
+    if (auto* prepared = dynamic_cast<TPreparedProducts*>(Prepared))
+        return PlaceStocks(Tables, *prepared, Produtos, Matches, Host);
     const TProductCopies product(Produtos, Tables);
     while (!Produtos.Eof()) {
         AppendProduct(Tables, product, Matches);
@@ -353,22 +366,23 @@ void RefreshStock(TStockTables& Tables, const TStockQueries& Queries, TStockRefr
 
     // The branches are opened in one order and copied in another. Both are the design's own orders (the boxes
     // of failed branches come Juazeiro, Crato, São Pedro), not a slip to make consistent.
-    OpenBranch(juazeiro, reads.juazeiro, Host);
-    OpenBranch(crato, reads.crato, Host);
-    OpenBranch(saoPedro, reads.saoPedro, Host);
-    for (const auto* branch : {&juazeiro, &saoPedro, &crato})
-        CopyBranch(*branch, Host);
+    const auto juazeiroRows = OpenBranch(juazeiro, reads.juazeiro, Host);
+    const auto cratoRows = OpenBranch(crato, reads.crato, Host);
+    const auto saoPedroRows = OpenBranch(saoPedro, reads.saoPedro, Host);
+    CopyBranch(juazeiro, juazeiroRows.get(), Host);
+    CopyBranch(saoPedro, saoPedroRows.get(), Host);
+    CopyBranch(crato, cratoRows.get(), Host);
     TRunMatches matches{std::vector<bool>(static_cast<size_t>(Tables.memJuazeiro.RecordCount())),
                         std::vector<bool>(static_cast<size_t>(Tables.memCrato.RecordCount())),
                         std::vector<bool>(static_cast<size_t>(Tables.memSaoPedro.RecordCount()))};
 
-    reads.produtos.OpenOrRefresh(Host);
+    const auto products = reads.produtos.OpenOrRefresh(Host);
     Queries.qryProdutos.First();
     Host.SetGaugeMaxValue(Queries.qryProdutos.RecordCount());
     std::pair<double, double> totals;
     {
         const TControlsDisabled disabled(Tables.memEstoque);
-        ProductPass(Tables, Queries.qryProdutos, matches, Host);
+        ProductPass(Tables, Queries.qryProdutos, products.get(), matches, Host);
         totals = ShowTotals(Tables, Host);
     }
     Tables.memEstoque.First();

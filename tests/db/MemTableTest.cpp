@@ -279,6 +279,91 @@ TEST_F(MemTableTest, DisabledControlsHearNothingAndAreToldOnceWhenEnabled) {
     table.RemoveDataLink(link);
 }
 
+// A table filled elsewhere (another thread) is handed over whole: its rows, its Locate index and nothing of the
+// rows the receiving table held before.
+TEST_F(MemTableTest, TakenRowsKeepTheirOrderAndTheirIndexAndLeaveTheGiverEmpty) {
+    Add(99, 1);
+    TFDMemTable made{"made"};
+    TIntegerField* madeCode = made.AddField<TIntegerField>("codprod");
+    TIntegerField* madeStock = made.AddField<TIntegerField>("estoque");
+    made.Open();
+    made.PrepareLocate("codprod", 3);
+    for (const auto& [code, stock] : {std::pair{7, 70}, std::pair{5, 50}, std::pair{7, 71}}) {
+        made.Append();
+        madeCode->SetAsInteger(code);
+        madeStock->SetAsInteger(stock);
+        made.Post();
+    }
+    CountingLink link;
+    table.AddDataLink(link);
+    table.TakeRows(made);
+    table.RemoveDataLink(link);
+
+    EXPECT_EQ(link.changes, 1);
+    EXPECT_EQ(table.RecordCount(), 3);
+    EXPECT_EQ(table.RecNo(), 1);
+    EXPECT_EQ(codprod->AsInteger(), 7);
+    EXPECT_FALSE(table.Locate("codprod", "99")) << "the rows held before are gone";
+    ASSERT_TRUE(table.Locate("codprod", 7));
+    EXPECT_EQ(estoque->AsInteger(), 70) << "the first row of a code is still found first";
+    ASSERT_TRUE(table.Locate("codprod", "5"));
+    EXPECT_EQ(table.RecNo(), 2);
+    Add(5, 51);
+    ASSERT_TRUE(table.Locate("codprod", 5));
+    EXPECT_EQ(estoque->AsInteger(), 50) << "a row posted after the hand-over joins the index";
+
+    EXPECT_EQ(made.RecordCount(), 0);
+    EXPECT_FALSE(made.Locate("codprod", 7));
+    made.Append();
+    madeCode->SetAsInteger(1);
+    made.Post();
+    EXPECT_EQ(made.RecordCount(), 1) << "the giver stays open and usable";
+}
+
+TEST_F(MemTableTest, RowsAreTakenOnlyFromAnAlikeTableAtRest) {
+    TFDMemTable other{"other"};
+    other.AddField<TIntegerField>("codprod");
+    other.AddField<TStringField>("estoque", 5);
+    other.Open();
+    EXPECT_THROW(table.TakeRows(other), EDatabaseError) << "another kind of field";
+    TFDMemTable alike{"alike"};
+    alike.AddField<TIntegerField>("codprod");
+    alike.AddField<TIntegerField>("estoque");
+    EXPECT_THROW(table.TakeRows(alike), EDatabaseError) << "a closed table";
+    alike.Open();
+    table.Append();
+    EXPECT_THROW(table.TakeRows(alike), EDatabaseError) << "a pending row";
+}
+
+TEST_F(MemTableTest, ANumberRewrittenInPlaceReadsAsIfPostedAndKeepsTheOthers) {
+    TFDMemTable rows{"memEstoque"};
+    TIntegerField* code = rows.AddField<TIntegerField>("codprod");
+    TFloatField* quantity = rows.AddField<TFloatField>("qt2");
+    TIntegerField* whole = rows.AddField<TIntegerField>("qt4");
+    TStringField* text = rows.AddField<TStringField>("descricao", 10);
+    rows.Open();
+    for (int i = 1; i <= 2; ++i) {
+        rows.Append();
+        code->SetAsInteger(i);
+        text->SetAsString("P" + std::to_string(i));
+        rows.Post();
+    }
+    TFieldData value;
+    value.Integer = -3;
+    value.Float = -3;
+    rows.SetNumber(1, *quantity, value);
+    rows.SetNumber(1, *whole, value);
+    rows.First();
+    EXPECT_TRUE(quantity->IsNull()) << "the other row is left as it was";
+    rows.Next();
+    EXPECT_EQ(quantity->AsString(), "-3");
+    EXPECT_EQ(whole->AsInteger(), -3);
+    EXPECT_EQ(text->AsString(), "P2");
+    EXPECT_THROW(rows.SetNumber(0, *text, value), EDatabaseError) << "a text keeps its length";
+    rows.PrepareLocate("codprod");
+    EXPECT_THROW(rows.SetNumber(0, *code, value), EDatabaseError) << "a key the index holds";
+}
+
 } // namespace
 
 namespace {

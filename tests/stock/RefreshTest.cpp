@@ -364,8 +364,9 @@ TEST_F(RefreshTest, TheGaugeRunsFromTheSecondRowToTheProductCount) {
     Run();
     EXPECT_EQ(host.gaugeMax, 3);
     EXPECT_EQ(host.progress, (std::vector<int>{2, 3, 3}));
-    EXPECT_EQ(host.processed, 4 + 2 + 3 + 3)
-        << "once after emptying each table, and after every branch row, every product row and every totals row";
+    EXPECT_EQ(host.processed, 4 + 3 + 3)
+        << "once after emptying each table, and after every product row and every totals row; the branch rows are "
+           "copied on their reading threads";
     EXPECT_EQ(tables.memEstoque.RecNo(), 1) << "the table ends on its first row";
     EXPECT_FALSE(tables.memEstoque.ControlsDisabled());
 }

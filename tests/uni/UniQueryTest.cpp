@@ -1,7 +1,11 @@
 #include "UniStoreTest.h"
 
+#include "platform/sysutils/Exceptions.h"
 #include "platform/uni/UniErrors.h"
 #include "stores/StoreStatements.h"
+
+#include <memory>
+#include <stop_token>
 
 namespace {
 
@@ -44,6 +48,52 @@ TEST_F(UniQueryTest, OpenHoldsEveryRowInResultOrderOnTheFirstRow) {
     EXPECT_EQ(qryProdutos.RecNo(), 1);
     EXPECT_FALSE(qryProdutos.Eof());
     EXPECT_EQ(ReadAll(qryProdutos, {"codprod", "descricao"}), (Rows{{"1", "Arroz"}, {"3", "Café"}, {"2", "Feijão"}}));
+}
+
+// What a reading thread makes of the rows: the descriptions as the query's fields read them.
+class TDescriptions : public TReadProduct {
+public:
+    std::vector<std::string> Texts;
+};
+
+std::unique_ptr<TReadProduct> ReadDescriptions(TDataSet& Rows, std::stop_token) {
+    auto made = std::make_unique<TDescriptions>();
+    for (Rows.First(); !Rows.Eof(); Rows.Next())
+        made->Texts.push_back(Rows.FieldByName("descricao")->AsString());
+    return made;
+}
+
+TEST_F(UniQueryTest, AReadsPreparationSeesTheRowsAsTheQueryWillAndItsProductComesWithThem) {
+    auto read = qryProdutos.StartRead([] {}, ReadDescriptions);
+    const auto product = qryProdutos.TakeRead(*read);
+    const auto* made = dynamic_cast<const TDescriptions*>(product.get());
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->Texts, (std::vector<std::string>{"Arroz", "Café", "Feijão"}));
+    EXPECT_EQ(ReadAll(qryProdutos, {"descricao"}), (Rows{{"Arroz"}, {"Café"}, {"Feijão"}}));
+}
+
+TEST_F(UniQueryTest, APreparationThatFailsGivesNothingAndTheQueryOpensAsEver) {
+    auto read = qryProdutos.StartRead([] {},
+                                      [](TDataSet& Rows, std::stop_token) -> std::unique_ptr<TReadProduct> {
+                                          Rows.FieldByName("nenhum");
+                                          return std::make_unique<TDescriptions>();
+                                      });
+    EXPECT_EQ(qryProdutos.TakeRead(*read), nullptr);
+    EXPECT_EQ(qryProdutos.RecordCount(), 3);
+    EXPECT_THROW(qryProdutos.FieldByName("nenhum"), EDatabaseError) << "the same failure, met by the taker";
+}
+
+TEST_F(UniQueryTest, AFailedReadRunsNoPreparation) {
+    Exec("DROP TABLE " + products_);
+    bool prepared = false;
+    auto read = qryProdutos.StartRead([] {},
+                                      [&prepared](TDataSet&, std::stop_token) {
+                                          prepared = true;
+                                          return std::unique_ptr<TReadProduct>();
+                                      });
+    EXPECT_THROW(qryProdutos.TakeRead(*read), EUniError);
+    EXPECT_FALSE(prepared);
+    EXPECT_FALSE(qryProdutos.Active());
 }
 
 TEST_F(UniQueryTest, RecNoFollowsAPassAndTheLastRowStaysCurrentAtEof) {

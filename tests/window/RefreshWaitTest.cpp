@@ -125,10 +125,11 @@ TEST_F(RefreshWaitTest, ClosingTheWindowInTheProductPassEndsTheRun) {
     // Long enough for the pass to look at the messages many times.
     constexpr int Count = 20000;
     stores.Load(Store::Central, Products(Count));
-    CloseWhen([this] { return form.memEstoque.RecordCount() > 0; });
+    CloseWhen([this] { return form.Gauge1->Progress() > 0; });
     Refresh();
     EXPECT_GE(SinceClose(), 0) << "the run ended before it could be closed";
-    EXPECT_LT(form.memEstoque.RecordCount(), Count) << "the pass stopped at the close";
+    EXPECT_LT(form.Gauge1->Progress(), Count) << "the pass stopped at the close";
+    EXPECT_LT(form.memEstoque.RecordCount(), Count);
     EXPECT_FALSE(form.memEstoque.ControlsDisabled());
     EXPECT_TRUE(answerer.Boxes().empty());
     EXPECT_TRUE(QTest::qWaitFor([this] { return !form.isVisible(); }, 1000));

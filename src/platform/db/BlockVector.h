@@ -30,6 +30,7 @@ public:
         ++size_;
     }
     const T& operator[](size_t Index) const { return blocks_[Index >> BlockShift][Index & kMask]; }
+    T& operator[](size_t Index) { return blocks_[Index >> BlockShift][Index & kMask]; }
     size_t Size() const { return size_; }
     size_t MemoryUsed() const { return blocks_.size() * kBlockSize * sizeof(T) + blocks_.capacity() * sizeof(void*); }
     void Clear() {

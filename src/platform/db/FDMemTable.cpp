@@ -115,8 +115,15 @@ bool TFDMemTable::Locate(const std::string& KeyFields, const std::string& KeyVal
     const TField* field = LocateField(KeyFields);
     const auto key = TryStrToInt(KeyValue);
     if (!key) throw EDatabaseError("Invalid value for field '" + field->FieldName() + "'");
+    return Locate(KeyFields, *key);
+}
+
+bool TFDMemTable::Locate(const std::string& KeyFields, int32_t Key) {
+    CheckActive();
+    CheckBrowseMode();
+    const TField* field = LocateField(KeyFields);
     if (indexed_ != field) BuildIndex(*field);
-    const uint32_t row = index_.Find(*key);
+    const uint32_t row = index_.Find(Key);
     if (row == TLocateIndex::None) return false;
     const int index = IndexOf(row);
     if (index < 0) return false;
@@ -127,8 +134,41 @@ bool TFDMemTable::Locate(const std::string& KeyFields, const std::string& KeyVal
 }
 
 void TFDMemTable::PrefetchLocate(const std::string& KeyFields, const std::string& KeyValue) const {
-    if (!indexed_ || indexed_ != FindField(KeyFields)) return;
-    if (const auto key = TryStrToInt(KeyValue)) index_.Prefetch(*key);
+    if (const auto key = TryStrToInt(KeyValue)) PrefetchLocate(KeyFields, *key);
+}
+
+void TFDMemTable::PrefetchLocate(const std::string& KeyFields, int32_t Key) const {
+    if (indexed_ && indexed_ == FindField(KeyFields)) index_.Prefetch(Key);
+}
+
+void TFDMemTable::TakeRows(TFDMemTable& Source) {
+    for (const auto* table : {this, &Source}) {
+        table->CheckActive();
+        if (table->State() != TDataSetState::dsBrowse || table->viewed_ || table->anyDeleted_)
+            DatabaseError("Rows are handed over only between tables at rest, without a view or deleted rows");
+    }
+    if (Source.store_.Types() != store_.Types()) DatabaseError("Rows are handed over only between alike tables");
+    store_ = std::move(Source.store_);
+    index_ = std::move(Source.index_);
+    indexed_ = Source.indexed_ ? Fields()[static_cast<size_t>(Source.FieldIndex(*Source.indexed_))].get() : nullptr;
+    Source.store_.Define(store_.Types());
+    Source.index_.Clear();
+    Source.indexed_ = nullptr;
+    Source.SetCurrent(-1, true);
+    Source.ClearCalcFields();
+    const int count = RecordCount();
+    SetCurrent(count > 0 ? 0 : -1, count == 0);
+    InvalidateCalcFields();
+    DataEvent(TDataEvent::deDataSetChange);
+}
+
+void TFDMemTable::SetNumber(int Position, const TField& Field, const TFieldData& Data) {
+    CheckActive();
+    const int column = column_[static_cast<size_t>(FieldIndex(Field))];
+    if (column < 0) DatabaseError("A calculated field has no stored value: '" + Field.FieldName() + "'");
+    if (indexed_ == &Field) DatabaseError("A key of Locate's index cannot be rewritten: '" + Field.FieldName() + "'");
+    store_.SetNumber(BaseRowAt(Position), static_cast<size_t>(column), Data);
+    if (Position == CurrentIndex()) InvalidateCalcFields();
 }
 
 void TFDMemTable::SetView(const std::vector<uint32_t>& Positions) {

@@ -21,9 +21,12 @@ public:
     // Exact search on one whole-number key field, from the first row in table order. A miss leaves
     // the current row where it was.
     bool Locate(const std::string& KeyFields, const std::string& KeyValue);
+    // The same with the key as a number, which a caller that holds its keys as numbers need not write out.
+    bool Locate(const std::string& KeyFields, int32_t Key);
     // Announces a Locate to come: on a large table each one waits for memory, and announced ones wait together.
     // Changes nothing else; a key that is no number is left to the Locate to report.
     void PrefetchLocate(const std::string& KeyFields, const std::string& KeyValue) const;
+    void PrefetchLocate(const std::string& KeyFields, int32_t Key) const;
     // Builds Locate's index on the key field now, with room for Rows rows; from here on every row posted joins it as
     // it comes. Started on an empty table that is about to fill, it spares the first Locate building it over every
     // row at once, and the room spares it growing on the way.
@@ -38,6 +41,14 @@ public:
     bool HasView() const { return viewed_; }
     // The rows without a view.
     int BaseCount() const;
+
+    // Moves every row of Source and its Locate index here, in place of this table's rows, without copying them:
+    // a table filled on another thread is handed over whole. Both tables must be open, without a pending row or a
+    // view, with the same stored fields in the same order; Source is left empty.
+    void TakeRows(TFDMemTable& Source);
+    // Rewrites a whole-number or float field of the row at Position (1 less than its RecNo, in a table without
+    // a view or deleted rows) in place, as the field's SetAsInteger or SetAsFloat would store Data.
+    void SetNumber(int Position, const TField& Field, const TFieldData& Data);
 
     int RecordCount() const override;
     size_t MemoryUsed() const;

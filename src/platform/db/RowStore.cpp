@@ -21,6 +21,13 @@ void TRowStore::Clear() {
     nulls_.Clear();
 }
 
+std::vector<TFieldType> TRowStore::Types() const {
+    std::vector<TFieldType> types;
+    for (const auto& column : columns_)
+        types.push_back(column.type);
+    return types;
+}
+
 uint32_t TRowStore::Append(const std::vector<TPendingValue>& Values) {
     if (nulls_.Size() >= std::numeric_limits<uint32_t>::max()) throw EDatabaseError("Too many rows in a memory table");
     uint32_t nullBits = 0;
@@ -74,6 +81,17 @@ bool TRowStore::Get(uint32_t Row, size_t Column, TFieldData& Data) const {
         return true;
     }
     }
+}
+
+void TRowStore::SetNumber(uint32_t Row, size_t Column, const TFieldData& Data) {
+    auto& column = columns_[Column];
+    if (column.type == TFieldType::ftInteger)
+        column.integers[Row] = static_cast<int32_t>(Data.Integer);
+    else if (column.type == TFieldType::ftFloat)
+        column.floats[Row] = Data.Float;
+    else
+        throw EDatabaseError("Only a number can be rewritten in place in a memory table");
+    nulls_[Row] &= ~(1u << Column);
 }
 
 size_t TRowStore::MemoryUsed() const {

@@ -24,8 +24,11 @@ public:
     // One column per stored field: integer, float or string fields.
     void Define(const std::vector<TFieldType>& Types);
     void Clear();
+    std::vector<TFieldType> Types() const;
     uint32_t Append(const std::vector<TPendingValue>& Values);
     bool Get(uint32_t Row, size_t Column, TFieldData& Data) const;
+    // Rewrites the value of a stored row's integer or float column; a text cannot change its length in place.
+    void SetNumber(uint32_t Row, size_t Column, const TFieldData& Data);
     uint32_t Size() const { return static_cast<uint32_t>(nulls_.Size()); }
     size_t MemoryUsed() const;
 

@@ -6,13 +6,23 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <memory>
 #include <stop_token>
 #include <thread>
 
-// What a read of a query's statement hands over: the whole result, and the row a refresh makes current.
+// What the reading thread made of a result for the one who takes it, beside the result itself: the taker knows
+// its kind.
+class TReadProduct {
+public:
+    virtual ~TReadProduct() = default;
+};
+
+// What a read of a query's statement hands over: the whole result, the row a refresh makes current, and what the
+// reading thread made of the result, if anything.
 struct TQueryReadOutcome {
     TQueryResult Result;
     int Row = 0;
+    std::unique_ptr<TReadProduct> Product;
 };
 
 // One read of a statement on a worker thread of its own, owned by this object: the job connects when needed,

@@ -1,5 +1,6 @@
 #include "platform/uni/UniQuery.h"
 
+#include "platform/uni/QueryResultView.h"
 #include "platform/uni/UniErrors.h"
 
 #include <algorithm>
@@ -66,7 +67,7 @@ void TUniQuery::Refresh() {
     EndRefresh(start, FindRow(result_, start.Key));
 }
 
-std::unique_ptr<TUniQueryRead> TUniQuery::StartRead(std::function<void()> Arrived) {
+std::unique_ptr<TUniQueryRead> TUniQuery::StartRead(std::function<void()> Arrived, TPreparation Prepare) {
     // The rows held go before the new ones come, as in Refresh, but the worker drops them: freeing a million
     // rows would hold the window's thread for a tenth of a second.
     auto held = std::make_shared<TQueryResult>();
@@ -77,25 +78,39 @@ std::unique_ptr<TUniQueryRead> TUniQuery::StartRead(std::function<void()> Arrive
         SetCurrent(-1, true);
     }
     // The job gets copies: the query is not touched from the worker's thread.
-    auto job = [what = FetchOrder(), key = refreshing_ ? refreshing_->Key : std::vector<TNotedValue>(),
-                held](std::stop_token Stop, TReadActivity& Activity) {
+    auto job = [what = FetchOrder(), key = refreshing_ ? refreshing_->Key : std::vector<TNotedValue>(), held,
+                Prepare = std::move(Prepare)](std::stop_token Stop, TReadActivity& Activity) {
         held->Clear();
         TQueryReadOutcome outcome;
-        Fetch(what, outcome.Result, std::move(Stop), &Activity);
+        Fetch(what, outcome.Result, Stop, &Activity);
         outcome.Row = FindRow(outcome.Result, key);
+        if (Prepare) outcome.Product = Prepared(Prepare, what.QueryName, outcome.Result, std::move(Stop));
         return outcome;
     };
     return std::make_unique<TUniQueryRead>(std::move(job), std::move(Arrived));
 }
 
-void TUniQuery::TakeRead(TUniQueryRead& Read) {
+std::unique_ptr<TReadProduct> TUniQuery::Prepared(const TPreparation& Prepare, const std::string& QueryName,
+                                                  const TQueryResult& Result, std::stop_token Stop) {
+    try {
+        TQueryResultView rows(QueryName, Result);
+        return Prepare(rows, std::move(Stop));
+    } catch (const std::exception&) {
+        // Not lost: the taker meets the same failure when it reads the same rows through the query.
+        return nullptr;
+    }
+}
+
+std::unique_ptr<TReadProduct> TUniQuery::TakeRead(TUniQueryRead& Read) {
     if (!refreshing_) {
+        TQueryReadOutcome outcome;
         try {
-            Open(Read.Take().Result);
+            outcome = Read.Take();
+            Open(std::move(outcome.Result));
         } catch (const EMyError& error) {
             throw EUniError(error.Message(), error.ErrorCode());
         }
-        return;
+        return std::move(outcome.Product);
     }
     const auto start = std::move(*refreshing_);
     refreshing_.reset();
@@ -108,6 +123,7 @@ void TUniQuery::TakeRead(TUniQueryRead& Read) {
     }
     result_ = std::move(outcome.Result);
     EndRefresh(start, outcome.Row);
+    return std::move(outcome.Product);
 }
 
 void TUniQuery::AbandonRead() {

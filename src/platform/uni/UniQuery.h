@@ -35,13 +35,19 @@ public:
     void Close();
     int RecordCount() const override;
 
+    // Work on a whole result, done on the reading thread before its arrival is told: Rows shows the result with
+    // the fields the query will make of it. It ends early, with nothing, once Stop is requested. One that raises
+    // gives nothing either: its taker then works on the query's rows itself, and meets the same failure there.
+    using TPreparation = std::function<std::unique_ptr<TReadProduct>(TDataSet& Rows, std::stop_token Stop)>;
+
     // Starts what Open or Refresh does on a thread of its own (a TUniQueryRead, which uses the query's connection
-    // until it is taken or destroyed); Arrived runs on that thread once its outcome is there. An open query drops
-    // its rows at once, so that a result is never held twice, and has no current row until the read is taken.
-    std::unique_ptr<TUniQueryRead> StartRead(std::function<void()> Arrived);
+    // until it is taken or destroyed), followed by Prepare when given; Arrived runs on that thread once its outcome
+    // is there. An open query drops its rows at once, so that a result is never held twice, and has no current row
+    // until the read is taken.
+    std::unique_ptr<TUniQueryRead> StartRead(std::function<void()> Arrived, TPreparation Prepare = {});
     // Takes the outcome of a read StartRead gave, as Open does on a closed query and as Refresh on an open one,
-    // raising as they do and leaving the query closed on a failure.
-    void TakeRead(TUniQueryRead& Read);
+    // raising as they do and leaving the query closed on a failure. Returns what the preparation made, if anything.
+    std::unique_ptr<TReadProduct> TakeRead(TUniQueryRead& Read);
     // A read given up before it was taken leaves the query closed.
     void AbandonRead();
 
@@ -73,6 +79,8 @@ private:
     };
 
     TFetch FetchOrder() const;
+    static std::unique_ptr<TReadProduct> Prepared(const TPreparation& Prepare, const std::string& QueryName,
+                                                  const TQueryResult& Result, std::stop_token Stop);
     // Runs the statement on the connection into Into, which must hold no rows; raises when it gives no result set.
     static void Fetch(const TFetch& What, TQueryResult& Into, std::stop_token Stop, TReadActivity* Activity = nullptr);
     // The current row's key and the columns, before the rows held go.

@@ -1,0 +1,84 @@
+#include "stock/RefreshRows.h"
+
+#include "platform/sysutils/Exceptions.h"
+#include "platform/sysutils/SysUtils.h"
+
+namespace {
+
+// Ends a preparation the run no longer waits for.
+void CheckStop(const std::stop_token& Stop) {
+    if (Stop.stop_requested()) throw EAbort("Operation aborted");
+}
+
+} // namespace
+
+int32_t WholeQuantity(double Stock) {
+    return static_cast<int32_t>(Round(Stock));
+}
+
+void CopyBranchRows(TDataSet& Rows, TFDMemTable& Table, TIntegerField& Codprod, TIntegerField& Estoque,
+                    const std::function<void()>& Live) {
+    // The product pass looks every product up by code: the index grows with the copy rather than being built over a
+    // million rows at the first lookup, which would hold the window.
+    Table.PrepareLocate("codprod", Rows.RecordCount());
+    if (!Rows.Active()) return;
+    Rows.First();
+    if (Rows.Eof()) return;
+    const TFieldTextCopy codprod(*Rows.FieldByName("codprod"), Codprod);
+    TField* qtestoque = Rows.FieldByName("qtestoque");
+    while (!Rows.Eof()) {
+        Table.Append();
+        codprod();
+        Estoque.SetAsInteger(WholeQuantity(qtestoque->AsFloat()));
+        Table.Post();
+        Rows.Next();
+        Live();
+    }
+}
+
+TProductCopies::TProductCopies(TDataSet& Rows, TStockTables& Tables)
+    : codprod(Rows.FieldByName("codprod")), code(*codprod, *Tables.memEstoquecodprod),
+      descricao(*Rows.FieldByName("descricao"), *Tables.memEstoquedescricao),
+      und(*Rows.FieldByName("und"), *Tables.memEstoqueund), custo(*Rows.FieldByName("pcusto"), *Tables.memEstoquecusto),
+      preco(*Rows.FieldByName("punit"), *Tables.memEstoquepreco), qtestoque(Rows.FieldByName("qtestoque")),
+      qt2(*Tables.memCratoestoque, *Tables.memEstoqueqt2), qt3(*Tables.memJuazeiroestoque, *Tables.memEstoqueqt3),
+      qt4(*Tables.memSaoPedroestoque, *Tables.memEstoqueqt4) {}
+
+void TProductCopies::CentralValues(const TStockTables& Tables) const {
+    code();
+    descricao();
+    und();
+    custo();
+    preco();
+    Tables.memEstoqueqt1->SetAsInteger(WholeQuantity(qtestoque->AsFloat()));
+}
+
+std::unique_ptr<TReadProduct> PrepareBranch(TDataSet& Rows, std::stop_token Stop) {
+    auto prepared = std::make_unique<TPreparedBranch>();
+    TStockTables& tables = prepared->Tables;
+    prepared->Rows().Open();
+    CopyBranchRows(Rows, prepared->Rows(), *tables.memJuazeirocodprod, *tables.memJuazeiroestoque,
+                   [&Stop] { CheckStop(Stop); });
+    return prepared;
+}
+
+std::unique_ptr<TReadProduct> PrepareProducts(TDataSet& Rows, std::stop_token Stop) {
+    auto prepared = std::make_unique<TPreparedProducts>();
+    TStockTables& tables = prepared->Tables;
+    tables.memEstoque.Open();
+    Rows.First();
+    if (Rows.Eof()) return prepared;
+    const TProductCopies product(Rows, tables);
+    prepared->Codes.reserve(static_cast<size_t>(Rows.RecordCount()));
+    while (!Rows.Eof()) {
+        tables.memEstoque.Append();
+        const auto code = TryStrToInt(product.codprod->AsString());
+        product.CentralValues(tables);
+        if (!code) throw EDatabaseError("A product without a number for its code is left to the product pass");
+        prepared->Codes.push_back(*code);
+        tables.memEstoque.Post();
+        Rows.Next();
+        CheckStop(Stop);
+    }
+    return prepared;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/db/FieldTextCopy.h"
+#include "platform/uni/QueryRead.h"
+#include "stock/StockTables.h"
+
+#include <cstdint>
+#include <functional>
+#include <stop_token>
+#include <vector>
+
+// How the refresh turns the stores' rows into the stock tables' rows, the same on the window's thread and on a
+// reading thread that does it ahead of its turn.
+
+// A stock quantity is a whole number; one beyond the 32-bit range has no defined result, so keep its low bits.
+int32_t WholeQuantity(double Stock);
+
+// Fills a branch's lookup list from its store's rows; Live runs after every row.
+void CopyBranchRows(TDataSet& Rows, TFDMemTable& Table, TIntegerField& Codprod, TIntegerField& Estoque,
+                    const std::function<void()>& Live);
+
+// The product's fields of the central store, and the copies of its values and of the branches' stocks into the
+// consolidated table, set up once per pass.
+struct TProductCopies {
+    TProductCopies(TDataSet& Rows, TStockTables& Tables);
+    // In the order the fields are looked up, so that a store lacking several names the same one as ever.
+    TField* codprod;
+    TFieldTextCopy code;
+    TFieldTextCopy descricao;
+    TFieldTextCopy und;
+    TFieldTextCopy custo;
+    TFieldTextCopy preco;
+    TField* qtestoque;
+    TFieldTextCopy qt2;
+    TFieldTextCopy qt3;
+    TFieldTextCopy qt4;
+
+    // Copies the central store's values of the current product into the row being appended.
+    void CentralValues(const TStockTables& Tables) const;
+};
+
+// A branch's lookup list, filled on its reading thread in the first branch table of Tables (all three are alike):
+// at the copy's turn the run takes its rows whole.
+class TPreparedBranch : public TReadProduct {
+public:
+    TStockTables Tables;
+    TFDMemTable& Rows() { return Tables.memJuazeiro; }
+};
+
+// The consolidated rows made from the central store's rows on its reading thread, with the central values and no
+// branch stock yet, and each row's code as the lookups take it. Made only when every row copies and every code is a
+// number: a run whose rows fail leaves them to the product pass, which fails at the same row in the same way.
+class TPreparedProducts : public TReadProduct {
+public:
+    TStockTables Tables;
+    std::vector<int32_t> Codes;
+};
+
+// The preparations a run's reads do on their threads, once their rows are whole.
+std::unique_ptr<TReadProduct> PrepareBranch(TDataSet& Rows, std::stop_token Stop);
+std::unique_ptr<TReadProduct> PrepareProducts(TDataSet& Rows, std::stop_token Stop);
