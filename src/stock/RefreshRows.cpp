@@ -53,7 +53,7 @@ void TProductCopies::CentralValues(const TStockTables& Tables) const {
     Tables.memEstoqueqt1->SetAsInteger(WholeQuantity(qtestoque->AsFloat()));
 }
 
-std::unique_ptr<TReadProduct> PrepareBranch(TDataSet& Rows, std::stop_token Stop) {
+std::unique_ptr<TReadProduct> PrepareBranch(TDataSet& Rows, const std::stop_token& Stop) {
     auto prepared = std::make_unique<TPreparedBranch>();
     TStockTables& tables = prepared->Tables;
     prepared->Rows().Open();
@@ -62,7 +62,7 @@ std::unique_ptr<TReadProduct> PrepareBranch(TDataSet& Rows, std::stop_token Stop
     return prepared;
 }
 
-std::unique_ptr<TReadProduct> PrepareProducts(TDataSet& Rows, std::stop_token Stop) {
+std::unique_ptr<TReadProduct> PrepareProducts(TDataSet& Rows, const std::stop_token& Stop) {
     auto prepared = std::make_unique<TPreparedProducts>();
     TStockTables& tables = prepared->Tables;
     tables.memEstoque.Open();

@@ -57,5 +57,5 @@ public:
 };
 
 // The preparations a run's reads do on their threads, once their rows are whole.
-std::unique_ptr<TReadProduct> PrepareBranch(TDataSet& Rows, std::stop_token Stop);
-std::unique_ptr<TReadProduct> PrepareProducts(TDataSet& Rows, std::stop_token Stop);
+std::unique_ptr<TReadProduct> PrepareBranch(TDataSet& Rows, const std::stop_token& Stop);
+std::unique_ptr<TReadProduct> PrepareProducts(TDataSet& Rows, const std::stop_token& Stop);

@@ -56,7 +56,7 @@ public:
     std::vector<std::string> Texts;
 };
 
-std::unique_ptr<TReadProduct> ReadDescriptions(TDataSet& Rows, std::stop_token) {
+std::unique_ptr<TReadProduct> ReadDescriptions(TDataSet& Rows, const std::stop_token&) {
     auto made = std::make_unique<TDescriptions>();
     for (Rows.First(); !Rows.Eof(); Rows.Next())
         made->Texts.push_back(Rows.FieldByName("descricao")->AsString());
@@ -74,7 +74,7 @@ TEST_F(UniQueryTest, AReadsPreparationSeesTheRowsAsTheQueryWillAndItsProductCome
 
 TEST_F(UniQueryTest, APreparationThatFailsGivesNothingAndTheQueryOpensAsEver) {
     auto read = qryProdutos.StartRead([] {},
-                                      [](TDataSet& Rows, std::stop_token) -> std::unique_ptr<TReadProduct> {
+                                      [](TDataSet& Rows, const std::stop_token&) -> std::unique_ptr<TReadProduct> {
                                           Rows.FieldByName("nenhum");
                                           return std::make_unique<TDescriptions>();
                                       });
@@ -87,7 +87,7 @@ TEST_F(UniQueryTest, AFailedReadRunsNoPreparation) {
     Exec("DROP TABLE " + products_);
     bool prepared = false;
     auto read = qryProdutos.StartRead([] {},
-                                      [&prepared](TDataSet&, std::stop_token) {
+                                      [&prepared](TDataSet&, const std::stop_token&) {
                                           prepared = true;
                                           return std::unique_ptr<TReadProduct>();
                                       });
