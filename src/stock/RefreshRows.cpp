@@ -71,10 +71,11 @@ std::unique_ptr<TReadProduct> PrepareProducts(TDataSet& Rows, const std::stop_to
     const TProductCopies product(Rows, tables);
     prepared->Codes.reserve(static_cast<size_t>(Rows.RecordCount()));
     while (!Rows.Eof()) {
-        tables.memEstoque.Append();
+        // A code that is no number fails its lookup in the pass, which then works on the rows itself.
         const auto code = TryStrToInt(product.codprod->AsString());
+        if (!code) return nullptr;
+        tables.memEstoque.Append();
         product.CentralValues(tables);
-        if (!code) throw EDatabaseError("A product without a number for its code is left to the product pass");
         prepared->Codes.push_back(*code);
         tables.memEstoque.Post();
         Rows.Next();
