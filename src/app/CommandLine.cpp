@@ -2,33 +2,77 @@
 
 #include "app/ExitCodes.h"
 #include "stores/StoreSettings.h"
+#include "window/StockGridColumns.h"
 
 #include <QCommandLineParser>
 
+#include <array>
+#include <utility>
 #include <vector>
 
 namespace {
 
 const QString ConfigName = QStringLiteral("config");
-const QString ExportCsvName = QStringLiteral("export-csv");
 const QString QuietName = QStringLiteral("quiet");
+const QString FilterName = QStringLiteral("filter");
+const QString TextName = QStringLiteral("text");
+const QString SortName = QStringLiteral("sort");
+const QString AlertName = QStringLiteral("alert");
+
+// Each export's option, in the order an unattended run writes the files.
+const std::array<std::pair<TExportFormat, QString>, 3> ExportNames{{
+    {TExportFormat::Csv, QStringLiteral("export-csv")},
+    {TExportFormat::Xlsx, QStringLiteral("export-xlsx")},
+    {TExportFormat::Pdf, QStringLiteral("export-pdf")},
+}};
+const std::string ExportsNamed = "--export-csv, --export-xlsx ou --export-pdf";
+
+// The window's filters by the names scripts give them: "Estoque negativo", "Faltando em filial", "Sem estoque".
+const std::array<std::pair<const char*, bool TStockFilter::*>, 3> FilterNames{{
+    {"negative", &TStockFilter::Negative},
+    {"missing", &TStockFilter::Missing},
+    {"no-stock", &TStockFilter::NoStock},
+}};
+const std::string FiltersNamed = "negative, missing ou no-stock";
+
+QString Text(const char* Utf8) {
+    return QString::fromUtf8(Utf8);
+}
 
 // The options as the parser takes them and as --help lists them, in the order listed.
 const std::vector<QCommandLineOption>& Options() {
     static const std::vector<QCommandLineOption> options{
-        QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")},
-                           QStringLiteral("mostra esta ajuda e termina")),
+        QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")}, Text("mostra esta ajuda e termina")),
         QCommandLineOption({QStringLiteral("v"), QStringLiteral("version")},
-                           QStringLiteral("mostra a versão do programa e termina")),
+                           Text("mostra a versão do programa e termina")),
         QCommandLineOption(ConfigName,
-                           QStringLiteral("lê as configurações das lojas de ARQUIVO, no lugar de "
-                                          "~/.config/oskavet/stores.ini ou /etc/oskavet/stores.ini"),
+                           Text("lê as configurações das lojas de ARQUIVO, no lugar de "
+                                "~/.config/oskavet/stores.ini ou /etc/oskavet/stores.ini"),
                            QStringLiteral("ARQUIVO")),
-        QCommandLineOption(ExportCsvName,
-                           QStringLiteral("atualiza o estoque sem abrir a janela e o grava em ARQUIVO, como "
-                                          "\"Exportar CSV\" da janela; não precisa de tela (cron, ssh)"),
+        QCommandLineOption(ExportNames[0].second,
+                           Text("atualiza o estoque sem abrir a janela e o grava em ARQUIVO, como \"Exportar CSV\" "
+                                "da janela; não precisa de tela (cron, ssh)"),
                            QStringLiteral("ARQUIVO")),
-        QCommandLineOption(QuietName, QStringLiteral("com --export-csv, não mostra os avisos, só os erros")),
+        QCommandLineOption(ExportNames[1].second, Text("o mesmo numa planilha, como \"Exportar planilha\" da janela"),
+                           QStringLiteral("ARQUIVO")),
+        QCommandLineOption(ExportNames[2].second, Text("o mesmo num PDF, como \"Exportar PDF\" da janela"),
+                           QStringLiteral("ARQUIVO")),
+        QCommandLineOption(FilterName,
+                           Text("exporta só os produtos do filtro da janela: negative (\"Estoque negativo\"), "
+                                "missing (\"Faltando em filial\") ou no-stock (\"Sem estoque\"); pode vir mais de "
+                                "uma vez, e os filtros se somam como na janela"),
+                           QStringLiteral("FILTRO")),
+        QCommandLineOption(TextName,
+                           Text("exporta só o produto desse código, ou os de descrição que contém o texto "
+                                "(sem distinguir maiúsculas nem acentos), como a caixa do filtro da janela"),
+                           QStringLiteral("TEXTO")),
+        QCommandLineOption(SortName,
+                           Text("ordena as linhas pela coluna desse título, como a grade o mostra (por exemplo "
+                                "ESTOQUE ou \"SÃO PEDRO:desc\"); crescente, ou decrescente com :desc"),
+                           QStringLiteral("COLUNA[:desc]")),
+        QCommandLineOption(AlertName, Text("termina com o código 5 quando as linhas exportadas (depois dos "
+                                           "filtros) têm algum produto, e com 0 quando não têm nenhum")),
+        QCommandLineOption(QuietName, Text("numa exportação, não mostra os avisos, só os erros")),
     };
     return options;
 }
@@ -53,8 +97,68 @@ bool TakesValue(const QString& Argument) {
     throw EUsageError("linha de comando inválida: " + Parser.errorText().toStdString());
 }
 
-std::filesystem::path PathOf(const QString& Value) {
-    return std::filesystem::path(Value.toStdString());
+// The one value of an option that may be given once; none when it is not given.
+std::optional<std::string> OnlyValue(const QCommandLineParser& Parser, const QString& Name) {
+    const QStringList values = Parser.values(Name);
+    if (values.isEmpty()) return std::nullopt;
+    if (values.size() > 1) throw EUsageError("--" + Name.toStdString() + " foi dado mais de uma vez");
+    if (values.constFirst().isEmpty()) throw EUsageError("falta o valor de --" + Name.toStdString());
+    return values.constFirst().toStdString();
+}
+
+std::filesystem::path PathOf(const std::string& Value) {
+    return std::filesystem::path(Value);
+}
+
+void ReadFilters(const QCommandLineParser& Parser, TStockFilter& Filter) {
+    for (const QString& value : Parser.values(FilterName)) {
+        const auto known = std::find_if(FilterNames.begin(), FilterNames.end(),
+                                        [&value](const auto& Name) { return value == QString::fromUtf8(Name.first); });
+        if (known == FilterNames.end())
+            throw EUsageError("filtro desconhecido em --filter: \"" + value.toStdString() + "\" (use " + FiltersNamed +
+                              ")");
+        Filter.*(known->second) = true;
+    }
+}
+
+// "ESTOQUE", "SÃO PEDRO:desc": a column's title as the grid shows it, then its direction when descending.
+TStockSort ReadSort(const std::string& Value) {
+    TStockSort sort;
+    std::string title = Value;
+    if (const auto colon = Value.rfind(':'); colon != std::string::npos) {
+        const std::string direction = Value.substr(colon + 1);
+        if (direction != "desc")
+            throw EUsageError("ordem desconhecida em --sort: \"" + Value + "\" (use COLUNA ou COLUNA:desc)");
+        sort.Direction = TSortDirection::Descending;
+        title = Value.substr(0, colon);
+    }
+    const auto field = StockColumnField(title);
+    if (!field) {
+        std::string titles;
+        for (const auto& column : StockGridColumns())
+            titles += (titles.empty() ? "" : ", ") + column.Title;
+        throw EUsageError("coluna desconhecida em --sort: \"" + title + "\" (as colunas: " + titles + ")");
+    }
+    sort.FieldName = *field;
+    return sort;
+}
+
+// The view and the alert shape what an export writes: alone they would be silently ignored.
+void RefuseWithoutExport(const QCommandLineParser& Parser) {
+    for (const QString& name : {QuietName, FilterName, TextName, SortName, AlertName})
+        if (Parser.isSet(name)) throw EUsageError("--" + name.toStdString() + " só vale com " + ExportsNamed);
+}
+
+void ReadExports(const QCommandLineParser& Parser, TCommandLine& Line) {
+    for (const auto& [format, name] : ExportNames)
+        if (const auto file = OnlyValue(Parser, name)) Line.Exports.push_back({format, PathOf(*file)});
+    if (Line.Exports.empty()) return RefuseWithoutExport(Parser);
+    Line.Action = TCommandLine::TAction::Export;
+    Line.Quiet = Parser.isSet(QuietName);
+    Line.Alert = Parser.isSet(AlertName);
+    ReadFilters(Parser, Line.Filter);
+    if (const auto text = OnlyValue(Parser, TextName)) Line.Filter.Text = *text;
+    if (const auto sort = OnlyValue(Parser, SortName)) Line.Sort = ReadSort(*sort);
 }
 
 } // namespace
@@ -69,20 +173,14 @@ TCommandLine ParseCommandLine(const QStringList& Arguments) {
         throw EUsageError("argumento inesperado: " + parser.positionalArguments().constFirst().toStdString());
 
     TCommandLine line;
-    if (parser.isSet(ConfigName)) line.Config = PathOf(parser.value(ConfigName));
-    line.Quiet = parser.isSet(QuietName);
+    if (const auto config = OnlyValue(parser, ConfigName)) line.Config = PathOf(*config);
     if (parser.isSet(QStringLiteral("help"))) {
         line.Action = TCommandLine::TAction::Help;
     } else if (parser.isSet(QStringLiteral("version"))) {
         line.Action = TCommandLine::TAction::Version;
-    } else if (parser.isSet(ExportCsvName)) {
-        line.Action = TCommandLine::TAction::ExportCsv;
-        line.ExportFile = PathOf(parser.value(ExportCsvName));
-        if (line.ExportFile.empty()) throw EUsageError("falta o valor de --" + ExportCsvName.toStdString());
+    } else {
+        ReadExports(parser, line);
     }
-    if (line.Config && line.Config->empty()) throw EUsageError("falta o valor de --" + ConfigName.toStdString());
-    if (line.Quiet && line.Action == TCommandLine::TAction::Window)
-        throw EUsageError("--quiet só vale com --export-csv");
     return line;
 }
 
@@ -91,20 +189,27 @@ std::filesystem::path StoreSettingsFile(const TCommandLine& Line) {
 }
 
 std::string HelpText() {
-    std::string text = "Uso: Oskavet [--config ARQUIVO] [--export-csv ARQUIVO [--quiet]]\n\n"
-                       "Mostra numa janela o estoque da loja central e das filiais Juazeiro, Crato e São Pedro.\n\n"
-                       "Opções:\n";
+    std::string text =
+        "Uso: Oskavet [--config ARQUIVO]\n"
+        "       Oskavet [--config ARQUIVO] --export-csv ARQUIVO | --export-xlsx ARQUIVO | "
+        "--export-pdf ARQUIVO...\n"
+        "               [--filter FILTRO]... [--text TEXTO] [--sort COLUNA[:desc]] [--alert] [--quiet]\n\n"
+        "Mostra numa janela o estoque da loja central e das filiais Juazeiro, Crato e São Pedro.\n"
+        "Com uma ou mais exportações, lê as lojas uma só vez, sem janela, e grava cada arquivo com "
+        "as mesmas linhas.\n\n"
+        "Opções:\n";
     for (const auto& option : Options()) {
         QString names;
         for (const auto& name : option.names())
             names += (names.isEmpty() ? QString() : QStringLiteral(", ")) +
                      (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
         if (!option.valueName().isEmpty()) names += QStringLiteral(" ") + option.valueName();
-        text += "  " + names.leftJustified(22).toStdString() + " " + option.description().toStdString() + "\n";
+        text += "  " + names.leftJustified(27).toStdString() + " " + option.description().toStdString() + "\n";
     }
-    text += "\nCódigos de saída de --export-csv (a janela termina com 0, ou 1 quando não pode abrir):\n";
+    text += "\nCódigos de saída de uma exportação (a janela termina com 0, ou 1 quando não pode abrir):\n";
     for (const auto& [code, meaning] : ExportExitCodes)
         text += "  " + QString::number(ExitStatus(code)).rightJustified(2).toStdString() + "  " + meaning + "\n";
+    text += std::string("Quando mais de um se aplica, vale o primeiro desta ordem: ") + ExitCodeOrderText() + ".\n";
     text += "\nCada aviso ou erro vai para a saída de erros numa linha, precedido do seu título "
             "(\"Atenção: Não posso conectar em Crato\").\n"
             "Cada atualização acrescenta uma linha a $XDG_STATE_HOME/oskavet/refresh.log "

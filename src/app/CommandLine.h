@@ -1,22 +1,38 @@
 #pragma once
 
 #include "platform/sysutils/Exceptions.h"
+#include "stock/StockView.h"
 
 #include <QStringList>
 
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
+
+// A file an unattended run writes, in one of the window's export formats.
+enum class TExportFormat { Csv, Xlsx, Pdf };
+
+struct TExportTarget {
+    TExportFormat Format;
+    std::filesystem::path File;
+};
 
 // What the program was asked to do on its command line.
 struct TCommandLine {
-    enum class TAction { Window, Help, Version, ExportCsv };
+    enum class TAction { Window, Help, Version, Export };
     TAction Action = TAction::Window;
     // Another stores.ini than the one found in the usual places.
     std::optional<std::filesystem::path> Config;
-    std::filesystem::path ExportFile;
+    // The files of an unattended export, each format at most once, in the order CSV, workbook, PDF.
+    std::vector<TExportTarget> Exports;
     // Drops the warnings of an unattended export, never its errors.
     bool Quiet = false;
+    // The window's view of the rows that the exports take: its filters and its order (none: the store's).
+    TStockFilter Filter;
+    std::optional<TStockSort> Sort;
+    // Ends the run with its own code when the exported rows hold any product.
+    bool Alert = false;
 };
 
 // A command line the program does not take: an unknown option, an option without its value, an argument that is

@@ -1,14 +1,16 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 // What the program's exit code tells a script that ran it; --help, the manual page and the README list the same.
 enum class TExitCode : int {
-    Done = 0,          // the window was closed, or the file written with every store read
+    Done = 0,          // the window was closed, or the files written with every store read
     Settings = 1,      // the store settings could not be read (or the window could not start)
-    CentralFailed = 2, // the central store could not be read: no file written, an older one left as it was
-    BranchUnread = 3,  // the file written, but at least one branch could not be read
-    NotWritten = 4,    // the file could not be written
+    CentralFailed = 2, // the central store could not be read: no file written, older ones left as they were
+    BranchUnread = 3,  // the files written, but at least one branch could not be read
+    NotWritten = 4,    // a file could not be written
+    Alert = 5,         // with --alert: the files written, and their rows hold at least one product
     Usage = 64,        // an unknown option or a missing value (as sysexits.h's EX_USAGE)
 };
 
@@ -22,12 +24,26 @@ struct TExitCodeMeaning {
     const char* Meaning;
 };
 
-inline constexpr std::array<TExitCodeMeaning, 6> ExportExitCodes{{
-    {TExitCode::Done, "arquivo gravado, com todas as lojas lidas"},
+inline constexpr std::array<TExitCodeMeaning, 7> ExportExitCodes{{
+    {TExitCode::Done, "arquivos gravados, com todas as lojas lidas (com --alert: e nenhum produto nas linhas)"},
     {TExitCode::Settings, "as configurações das lojas não puderam ser lidas"},
     {TExitCode::CentralFailed,
-     "a loja central não pôde ser lida: nenhum arquivo gravado, um anterior fica como estava"},
-    {TExitCode::BranchUnread, "arquivo gravado, mas alguma filial não pôde ser lida (o arquivo traz as demais)"},
-    {TExitCode::NotWritten, "o arquivo não pôde ser gravado"},
-    {TExitCode::Usage, "opção desconhecida ou sem o seu valor"},
+     "a loja central não pôde ser lida: nenhum arquivo gravado, os anteriores ficam como estavam"},
+    {TExitCode::BranchUnread, "arquivos gravados, mas alguma filial não pôde ser lida (os arquivos trazem as demais)"},
+    {TExitCode::NotWritten, "algum arquivo não pôde ser gravado (os demais são gravados)"},
+    {TExitCode::Alert, "com --alert: arquivos gravados, e as linhas exportadas têm algum produto"},
+    {TExitCode::Usage, "opção desconhecida, repetida, sem o seu valor ou com um valor que não vale"},
 }};
+
+// When several codes apply, a run ends with the first of these: the rows' alert only counts when they are whole.
+inline constexpr std::array<TExitCode, 6> ExitCodeOrder{TExitCode::Settings,   TExitCode::CentralFailed,
+                                                        TExitCode::NotWritten, TExitCode::BranchUnread,
+                                                        TExitCode::Alert,      TExitCode::Done};
+
+// "1, 2, 4, 3, 5, 0".
+inline std::string ExitCodeOrderText() {
+    std::string text;
+    for (const TExitCode code : ExitCodeOrder)
+        text += (text.empty() ? "" : ", ") + std::to_string(ExitStatus(code));
+    return text;
+}

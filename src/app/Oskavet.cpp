@@ -57,8 +57,8 @@ int main(int argc, char** argv) {
     case TCommandLine::TAction::Version:
         std::cout << VersionText();
         return ExitStatus(TExitCode::Done);
-    case TCommandLine::TAction::ExportCsv:
-        return RunUnattendedExport(line);
+    case TCommandLine::TAction::Export:
+        return RunUnattendedExport(line, argc, argv);
     case TCommandLine::TAction::Window:
         break;
     }

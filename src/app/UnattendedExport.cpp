@@ -1,55 +1,167 @@
 #include "app/UnattendedExport.h"
 
 #include "app/ExitCodes.h"
+#include "platform/db/DataSource.h"
 #include "platform/sysutils/MessageBoxFlags.h"
+#include "platform/vcl/DBGrid.h"
 #include "platform/vcl/ErrorReport.h"
 #include "platform/vcl/ExecutableName.h"
 #include "stock/CsvExport.h"
 #include "stock/RefreshLog.h"
 #include "stock/StockTables.h"
+#include "stock/StockView.h"
 #include "stores/Stores.h"
+#include "window/PdfExport.h"
+#include "window/StockDocuments.h"
 #include "window/StockGridColumns.h"
 
+#include <QApplication>
+#include <QTime>
+
+#include <algorithm>
+#include <ctime>
 #include <iostream>
 #include <memory>
+#include <set>
 
 namespace {
 
+// A box's text on one line, its lines joined by " / ": a mail or a journal shows one line per event.
+std::string OneLine(const std::string& Text) {
+    std::string line;
+    size_t start = 0;
+    while (start <= Text.size()) {
+        const size_t end = std::min(Text.find_first_of("\r\n", start), Text.size());
+        if (end > start) line += (line.empty() ? "" : " / ") + Text.substr(start, end - start);
+        start = end + 1;
+    }
+    return line;
+}
+
 // What the window's error report would show, as one line on standard error: the application's title as caption.
 void ReportError(const std::exception_ptr& Error) {
-    std::cerr << ApplicationTitle(ExecutablePath()) << ": " << ErrorReportText(Error) << std::endl;
+    std::cerr << ApplicationTitle(ExecutablePath()) << ": " << OneLine(ErrorReportText(Error)) << std::endl;
 }
 
 // The refresh's host when no one is at the desk: nothing to show, every box a line on standard error, and the
-// reading threads waited on by the calling thread.
+// reading threads waited on by the calling thread. It keeps what the documents tell beside the rows.
 class TUnattendedRun : public TStockTables, public TStores, public TStockRefreshHost {
 public:
     TUnattendedRun(const TStoreSettings& Settings, bool Quiet) : TStores(Settings), quiet_(Quiet) {}
 
-    bool BranchesRead() const { return branchesRead_; }
+    const std::vector<std::pair<TUnreadBranch, QTime>>& Unread() const { return unread_; }
+    const TRefreshSummary& Summary() const { return summary_; }
+    std::time_t Ended() const { return ended_; }
+    const std::string& CostText() const { return costText_; }
+    const std::string& SaleText() const { return saleText_; }
+
+    // The branch columns whose branch was read: only those can miss a product.
+    std::vector<std::string> ReadBranchFields() const {
+        std::vector<std::string> read;
+        for (const char* field : {"qt2", "qt3", "qt4"})
+            if (std::none_of(unread_.begin(), unread_.end(),
+                             [field](const auto& Unread) { return Unread.first.FieldName == field; }))
+                read.emplace_back(field);
+        return read;
+    }
 
     void SetGaugeVisible(bool) override {}
     void SetGaugeMaxValue(int) override {}
     void SetGaugeProgress(int) override {}
-    void SetCostTotal(const std::string&) override {}
-    void SetSaleTotal(const std::string&) override {}
+    void SetCostTotal(const std::string& Text) override { costText_ = Text; }
+    void SetSaleTotal(const std::string& Text) override { saleText_ = Text; }
     void ProcessMessages() override {}
-    void BranchUnread(const TUnreadBranch&) override { branchesRead_ = false; }
+    void BranchUnread(const TUnreadBranch& Branch) override { unread_.emplace_back(Branch, QTime::currentTime()); }
+    void RefreshEnded(const TRefreshSummary& Summary) override {
+        summary_ = Summary;
+        ended_ = std::time(nullptr);
+    }
 
     int MessageBox(const std::string& Text, const std::string& Caption, int Flags) override {
         const bool warning = (Flags & 0xF0) == MB_ICONEXCLAMATION;
-        if (!(warning && quiet_)) std::cerr << Caption << ": " << Text << std::endl;
+        if (!(warning && quiet_)) std::cerr << Caption << ": " << OneLine(Text) << std::endl;
         return IDOK;
     }
 
 private:
     bool quiet_;
-    bool branchesRead_ = true;
+    std::vector<std::pair<TUnreadBranch, QTime>> unread_;
+    TRefreshSummary summary_;
+    std::time_t ended_ = 0;
+    std::string costText_, saleText_;
 };
+
+// The toolkit's own remarks (no runtime folder under cron, say) would reach every nightly mail without telling
+// anything about the export; its critical faults still go to standard error, on one line.
+void ToolkitMessage(QtMsgType Type, const QMessageLogContext&, const QString& Message) {
+    if (Type == QtCriticalMsg || Type == QtFatalMsg)
+        std::cerr << ApplicationTitle(ExecutablePath()) << ": " << OneLine(Message.toStdString()) << std::endl;
+}
+
+bool NeedsLayout(const TCommandLine& Line) {
+    return std::any_of(Line.Exports.begin(), Line.Exports.end(),
+                       [](const TExportTarget& Target) { return Target.Format != TExportFormat::Csv; });
+}
+
+// The grid the window would show over the run's rows, never shown: the workbook takes its columns' widths and the
+// marks on its titles, the pages the same and its letters.
+class THiddenGrid {
+public:
+    explicit THiddenGrid(TUnattendedRun& Run) {
+        grid_.setFont(StockWindowFont());
+        grid_.SetColumns(StockGridColumns());
+        source_.SetDataSet(&Run.memEstoque);
+        grid_.SetDataSource(&source_);
+        for (const auto& [branch, time] : Run.Unread())
+            grid_.SetTitleMark(branch.FieldName, UnreadBranchMark(branch, time));
+    }
+    THiddenGrid(const THiddenGrid&) = delete;
+    THiddenGrid& operator=(const THiddenGrid&) = delete;
+    ~THiddenGrid() { grid_.SetDataSource(nullptr); }
+
+    const TDBGrid& Grid() const { return grid_; }
+
+private:
+    TDataSource source_;
+    TDBGrid grid_;
+};
+
+const auto Unstoppable = [](int) { return true; };
+
+void Write(const TExportTarget& Target, const TTableCells& Cells, const TStockDocumentFacts& Facts,
+           const THiddenGrid* Hidden) {
+    switch (Target.Format) {
+    case TExportFormat::Csv:
+        ExportCsv(Target.File, Cells, FormatSettings(), Unstoppable);
+        return;
+    case TExportFormat::Xlsx:
+        ExportXlsx(Target.File, Cells, StockXlsxSheet(Hidden->Grid(), Facts), Unstoppable);
+        return;
+    case TExportFormat::Pdf:
+        ExportPdf(
+            Target.File,
+            [&](const QPagedPaintDevice& Device) { return StockPagesOn(Hidden->Grid(), Cells, Facts, Device); },
+            Unstoppable);
+        return;
+    }
+}
+
+TExitCode FirstThatApplies(const std::set<TExitCode>& Applies) {
+    for (const TExitCode code : ExitCodeOrder)
+        if (Applies.contains(code)) return code;
+    return TExitCode::Done;
+}
 
 } // namespace
 
-int RunUnattendedExport(const TCommandLine& Line) {
+int RunUnattendedExport(const TCommandLine& Line, int& Argc, char** Argv) {
+    // No display is needed, nor used when there is one: nothing is shown.
+    std::unique_ptr<QApplication> toolkit;
+    if (NeedsLayout(Line)) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qInstallMessageHandler(ToolkitMessage);
+        toolkit = std::make_unique<QApplication>(Argc, Argv);
+    }
     std::unique_ptr<TUnattendedRun> run;
     try {
         run = std::make_unique<TUnattendedRun>(LoadStoreSettings(StoreSettingsFile(Line)), Line.Quiet);
@@ -64,12 +176,24 @@ int RunUnattendedExport(const TCommandLine& Line) {
         ReportError(std::current_exception());
         return ExitStatus(TExitCode::CentralFailed);
     }
-    try {
-        ExportCsv(Line.ExportFile, TTableCells(run->memEstoque, StockTableColumns()), FormatSettings(),
-                  [](int) { return true; });
-    } catch (const std::exception&) {
-        ReportError(std::current_exception());
-        return ExitStatus(TExitCode::NotWritten);
+    TStockView view(*run);
+    view.SetReadBranches(run->ReadBranchFields());
+    view.Apply(Line.Sort, Line.Filter);
+    const TStockDocumentFacts facts =
+        StockDocumentFacts(*run, view, run->Summary(), run->Ended(), run->CostText(), run->SaleText());
+    const std::unique_ptr<THiddenGrid> hidden = toolkit ? std::make_unique<THiddenGrid>(*run) : nullptr;
+    const TTableCells cells(run->memEstoque, StockTableColumns());
+
+    std::set<TExitCode> applies;
+    for (const TExportTarget& target : Line.Exports) {
+        try {
+            Write(target, cells, facts, hidden.get());
+        } catch (const std::exception&) {
+            ReportError(std::current_exception());
+            applies.insert(TExitCode::NotWritten);
+        }
     }
-    return ExitStatus(run->BranchesRead() ? TExitCode::Done : TExitCode::BranchUnread);
+    if (!run->Unread().empty()) applies.insert(TExitCode::BranchUnread);
+    if (Line.Alert && view.Shown() > 0) applies.insert(TExitCode::Alert);
+    return ExitStatus(FirstThatApplies(applies));
 }

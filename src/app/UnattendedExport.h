@@ -2,6 +2,8 @@
 
 #include "app/CommandLine.h"
 
-// One refresh with no window and no display, its table written to Line.ExportFile as the window's export writes
-// it. Every text a box would show goes to standard error as one line, "Caption: Text"; returns the exit code.
-int RunUnattendedExport(const TCommandLine& Line);
+// One refresh with no window and no display, its rows, as the window would show them with the line's filters and
+// order, written to each of Line.Exports as the window's exports write them. Every text a box would show goes to
+// standard error as one line, "Caption: Text"; returns the exit code. Argc and Argv serve the toolkit's application
+// object that the workbook's and the PDF's layout needs.
+int RunUnattendedExport(const TCommandLine& Line, int& Argc, char** Argv);

@@ -1,5 +1,8 @@
 #include "window/StockGridColumns.h"
 
+#include "platform/vcl/Graphics.h"
+#include "stock/StockFind.h"
+
 namespace {
 
 constexpr TColor LightOrange = 0xA6CAF0;
@@ -29,4 +32,15 @@ std::vector<TTableColumn> StockTableColumns() {
     for (const auto& column : StockGridColumns())
         columns.push_back({column.FieldName, column.Title});
     return columns;
+}
+
+std::optional<std::string> StockColumnField(const std::string& Title) {
+    const std::string wanted = FoldForFind(Title);
+    for (const auto& column : StockGridColumns())
+        if (FoldForFind(column.Title) == wanted) return column.FieldName;
+    return std::nullopt;
+}
+
+QFont StockWindowFont(bool Bold) {
+    return DesignFont(QStringLiteral("Tahoma"), 11, Bold);
 }

@@ -4,6 +4,7 @@
 #include "platform/vcl/Handlers.h"
 #include "stock/CsvExport.h"
 #include "window/ExportProgressBox.h"
+#include "window/StockDocuments.h"
 #include "window/StockGridColumns.h"
 
 #include <QActionGroup>
@@ -24,7 +25,6 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-const QString FontName = QStringLiteral("Tahoma");
 // The totals' designed right edge, from which they grow to the left.
 constexpr int TotalsRight = 334;
 constexpr int TotalGap = 8;
@@ -35,7 +35,6 @@ void PlaceTotal(TLabel& Total, const TLabel& Caption) {
     const int left = std::max(TotalsRight - Total.width(), Caption.geometry().right() + 1 + TotalGap);
     Total.move(left, Total.y());
 }
-constexpr int FontHeight = 11;
 
 // Clears a flag on every way out of a scope.
 class TFlagScope {
@@ -52,7 +51,7 @@ private:
 // An auto-sized label placed as designed; a right-justified one keeps the right edge of its designed width.
 TLabel* MakeLabel(QWidget* Parent, const std::string& Caption, bool Bold, TAlignment Alignment, QRect Designed) {
     auto* label = new TLabel(Parent);
-    label->setFont(DesignFont(FontName, FontHeight, Bold));
+    label->setFont(StockWindowFont(Bold));
     label->SetAlignment(Alignment);
     label->setGeometry(Designed);
     label->SetCaption(Caption);
@@ -65,7 +64,7 @@ TForm1::TForm1() : TForm1(LoadStoreSettings(FindStoreSettings())) {}
 
 TForm1::TForm1(const TStoreSettings& Settings) : TStores(Settings) {
     setWindowTitle(QStringLiteral("Oskavet"));
-    setFont(DesignFont(FontName, FontHeight));
+    setFont(StockWindowFont());
     resize(770, 420);
     CreateControls();
     BindHandlers();
@@ -110,8 +109,8 @@ void TForm1::CreateControls() {
 
 void TForm1::CreateLabels() {
     using enum TAlignment;
-    Label1 = MakeLabel(Panel1, "TOTAL VALOR DE CUSTO", true, taLeftJustify, {96, 7, 133, 13});
-    Label2 = MakeLabel(Panel1, "TOTAL VALOR DE VENDA", true, taLeftJustify, {97, 22, 132, 13});
+    Label1 = MakeLabel(Panel1, CostTotalCaption, true, taLeftJustify, {96, 7, 133, 13});
+    Label2 = MakeLabel(Panel1, SaleTotalCaption, true, taLeftJustify, {97, 22, 132, 13});
     // The totals are designed 22 wide at left 312: their right edge stays at 334 while they fit (see PlaceTotal).
     Label3 = MakeLabel(Panel1, "0,00", false, taRightJustify, {312, 7, 22, 13});
     Label4 = MakeLabel(Panel1, "0,00", false, taRightJustify, {312, 22, 22, 13});
@@ -141,6 +140,9 @@ void TForm1::Button1Click(QObject*) {
     const TFlagScope running(refreshing_);
     messages_.Reset();
     sinceRefreshStart_.start();
+    // Until this run ends, the grid holds no rows that a document could date and total.
+    lastRefreshEnd_ = 0;
+    EnableDocuments();
     // The marks tell what the last refresh could not read: this run tells it anew.
     DBGrid1->ClearTitleMarks();
     unreadFields_.clear();
@@ -270,9 +272,7 @@ void TForm1::ShowStoreWaits() {
 
 void TForm1::BranchUnread(const TUnreadBranch& Branch) {
     unreadFields_.push_back(Branch.FieldName);
-    const QString time = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
-    DBGrid1->SetTitleMark(Branch.FieldName,
-                          Branch.Branch + ": não foi possível ler às " + time.toStdString() + "\n" + Branch.Reason);
+    DBGrid1->SetTitleMark(Branch.FieldName, UnreadBranchMark(Branch, QTime::currentTime()));
 }
 
 void TForm1::RefreshEnded(const TRefreshSummary& Summary) {
@@ -287,7 +287,7 @@ void TForm1::RefreshEnded(const TRefreshSummary& Summary) {
     for (const auto& branch : Summary.Branches)
         text += "\n    " + branch.Branch + ": " + (branch.Read ? std::to_string(branch.WithoutProduct) : "não lida");
     Panel1->setToolTip(QString::fromStdString(text));
-    EnablePrinting();
+    EnableDocuments();
 }
 
 void TForm1::CreateFindBar() {
@@ -519,7 +519,7 @@ void TForm1::CopyAllRows() {
 
 void TForm1::AskAndExport(const QString& Title, const QString& Proposed, const QString& Filter,
                           bool (TForm1::*Export)(const QString&)) {
-    if (refreshing_) return;
+    if (refreshing_ || !CanPrint()) return;
     const QString path = QFileDialog::getSaveFileName(this, Title, Proposed, Filter);
     if (!path.isEmpty()) (this->*Export)(path);
 }
@@ -551,26 +551,14 @@ bool TForm1::ExportCsvTo(const QString& Path) {
 
 bool TForm1::ExportXlsxTo(const QString& Path) {
     const TTableCells cells = GridCells();
-    const TXlsxSheet sheet = XlsxSheet();
+    const TXlsxSheet sheet = StockXlsxSheet(*DBGrid1, DocumentFacts());
     return ExportWithProgress(QStringLiteral("Exportar planilha"), Path, cells.RowCount(),
                               [&](const TExportProgress& Progress) {
                                   return ExportXlsx(std::filesystem::path(Path.toStdString()), cells, sheet, Progress);
                               });
 }
 
-// The sheet looks like the grid and tells what the panel and the titles' marks tell.
-TXlsxSheet TForm1::XlsxSheet() const {
-    TXlsxSheet sheet;
-    const auto& columns = DBGrid1->Columns();
-    for (size_t column = 0; column < columns.size(); ++column) {
-        const int index = static_cast<int>(column);
-        std::optional<uint32_t> rgb;
-        if (columns[column].Color) rgb = ColorToQColor(*columns[column].Color).rgb() & 0xFFFFFF;
-        sheet.Columns.push_back({DBGrid1->columnWidth(index), rgb});
-        if (const QString mark = DBGrid1->TitleMark(index); !mark.isEmpty()) sheet.Marks.push_back(mark.toStdString());
-    }
-    sheet.Totals = {{Label1->Caption(), lastRefresh_.CostTotal, memEstoquevlEstPrecoCusuto->FieldName()},
-                    {Label2->Caption(), lastRefresh_.SaleTotal, memEstoquevlEstPrecoVenda->FieldName()}};
-    sheet.RefreshEnded = lastRefreshEnd_;
-    return sheet;
+// The documents look like the grid and tell what the panel and the titles' marks tell.
+TStockDocumentFacts TForm1::DocumentFacts() const {
+    return StockDocumentFacts(*this, view_, lastRefresh_, lastRefreshEnd_, Label3->Caption(), Label4->Caption());
 }

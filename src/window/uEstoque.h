@@ -17,6 +17,7 @@
 #include "window/FilterBar.h"
 #include "window/FindBar.h"
 #include "window/MessageInterval.h"
+#include "window/StockDocuments.h"
 #include "window/StockPages.h"
 #include "window/WakeSignal.h"
 
@@ -124,9 +125,9 @@ private:
                       bool (TForm1::*Export)(const QString&));
     bool ExportWithProgress(const QString& Title, const QString& Path, int Rows,
                             const std::function<bool(const TExportProgress&)>& Export);
-    TXlsxSheet XlsxSheet() const;
+    TStockDocumentFacts DocumentFacts() const;
     void CreatePrintActions();
-    void EnablePrinting();
+    void EnableDocuments();
     bool CanPrint() const;
     TStockPages PagesOn(const TTableCells& Cells, const QPagedPaintDevice& Device) const;
     bool ConfirmPages(int Pages);

@@ -3,11 +3,11 @@
 #include "platform/vcl/Handlers.h"
 #include "window/ExportProgressBox.h"
 #include "window/PdfExport.h"
+#include "window/StockDocuments.h"
 #include "window/uEstoque.h"
 
 #include <QFile>
 #include <QFileDialog>
-#include <QFontInfo>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrintPreviewDialog>
@@ -29,13 +29,15 @@ void TForm1::CreatePrintActions() {
     };
     PrintAction = action("Imprimir…", QKeySequence::Print, [this] { PrintClick(); });
     ExportPdfAction = action("Exportar PDF…", {}, [this] { ExportPdfClick(); });
-    EnablePrinting();
+    EnableDocuments();
 }
 
-// Nothing is printed but what a refresh brought: before the first one, the grid's one empty row is no stock.
-void TForm1::EnablePrinting() {
+// Nothing is printed or exported but what a refresh that ended brought: before the first one, the grid's one empty
+// row is no stock, and while a refresh runs or after one that failed, the grid holds no rows that the last ended
+// refresh's time and totals speak of.
+void TForm1::EnableDocuments() {
     const bool ready = CanPrint();
-    for (QAction* action : {PrintAction, ExportPdfAction}) {
+    for (QAction* action : {ExportAction, ExportXlsxAction, PrintAction, ExportPdfAction}) {
         action->setEnabled(ready);
         action->setToolTip(ready ? action->text().remove(QStringLiteral("…")) : NotYet);
     }
@@ -46,23 +48,7 @@ bool TForm1::CanPrint() const {
 }
 
 TStockPages TForm1::PagesOn(const TTableCells& Cells, const QPagedPaintDevice& Device) const {
-    std::vector<TPrintedColumn> columns;
-    TPrintedReport report;
-    const auto& gridColumns = DBGrid1->Columns();
-    for (size_t column = 0; column < gridColumns.size(); ++column) {
-        const int index = static_cast<int>(column);
-        std::optional<uint32_t> rgb;
-        if (gridColumns[column].Color) rgb = ColorToQColor(*gridColumns[column].Color).rgb() & 0xFFFFFF;
-        columns.push_back({DBGrid1->columnWidth(index), rgb});
-        if (const QString mark = DBGrid1->TitleMark(index); !mark.isEmpty()) report.Marks << mark;
-    }
-    report.RefreshEnded = QDateTime::fromSecsSinceEpoch(lastRefreshEnd_);
-    report.Totals = {{QString::fromStdString(Label1->Caption()), QString::fromStdString(Label3->Caption())},
-                     {QString::fromStdString(Label2->Caption()), QString::fromStdString(Label4->Caption())}};
-    report.Filter = QString::fromStdString(FilterText(view_.Filter(), view_.CountText(FormatSettings())));
-    // The grid's own letters, as the system resolved them.
-    const QFont font(QFontInfo(DBGrid1->font()).family());
-    return {Cells, std::move(columns), std::move(report), font, Device};
+    return StockPagesOn(*DBGrid1, Cells, DocumentFacts(), Device);
 }
 
 bool TForm1::ConfirmPages(int Pages) {
@@ -76,7 +62,6 @@ bool TForm1::ConfirmPages(int Pages) {
 }
 
 void TForm1::ExportPdfClick() {
-    if (!CanPrint()) return;
     AskAndExport(QStringLiteral("Exportar PDF"), QStringLiteral("estoque.pdf"), QStringLiteral("Arquivos PDF (*.pdf)"),
                  &TForm1::ExportPdfTo);
 }

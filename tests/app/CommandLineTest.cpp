@@ -23,7 +23,17 @@ const TOptionCase OptionCases[] = {
     {"ConfigWithoutValue", {"--config"}, TExitCode::Usage, "", "falta o valor de --config\n"},
     {"ExportWithoutValue", {"--export-csv"}, TExitCode::Usage, "", "falta o valor de --export-csv\n"},
     {"ExportWithEmptyValue", {"--export-csv="}, TExitCode::Usage, "", "falta o valor de --export-csv\n"},
-    {"QuietAlone", {"--quiet"}, TExitCode::Usage, "", "--quiet só vale com --export-csv\n"},
+    {"QuietAlone",
+     {"--quiet"},
+     TExitCode::Usage,
+     "",
+     "--quiet só vale com --export-csv, --export-xlsx ou --export-pdf\n"},
+    {"FilterAlone", {"--filter", "negative"}, TExitCode::Usage, "", "--filter só vale com --export-csv"},
+    {"SortAlone", {"--sort", "ESTOQUE"}, TExitCode::Usage, "", "--sort só vale com --export-csv"},
+    {"TextAlone", {"--text", "arroz"}, TExitCode::Usage, "", "--text só vale com --export-csv"},
+    {"AlertAlone", {"--alert"}, TExitCode::Usage, "", "--alert só vale com --export-csv"},
+    {"WorkbookWithoutValue", {"--export-xlsx"}, TExitCode::Usage, "", "falta o valor de --export-xlsx\n"},
+    {"PdfWithoutValue", {"--export-pdf"}, TExitCode::Usage, "", "falta o valor de --export-pdf\n"},
     {"StrayArgument", {"estoque.csv"}, TExitCode::Usage, "", "argumento inesperado: estoque.csv\n"},
 };
 
@@ -50,8 +60,56 @@ TEST(CommandLine, HelpAndManualPageAgree) {
         EXPECT_NE(help.find(meaning), std::string::npos) << meaning;
         EXPECT_NE(manual.find(".B " + std::to_string(ExitStatus(code)) + "\n"), std::string::npos) << ExitStatus(code);
     }
-    for (const char* option : {"help", "version", "config", "export\\-csv", "quiet"})
+    for (const char* option : {"help", "version", "config", "export\\-csv", "export\\-xlsx", "export\\-pdf", "filter",
+                               "text", "sort", "alert", "quiet"}) {
         EXPECT_NE(manual.find(std::string("\\-\\-") + option), std::string::npos) << option;
+        std::string plain = option;
+        std::erase(plain, '\\');
+        EXPECT_NE(help.find("--" + plain), std::string::npos) << plain;
+    }
+    EXPECT_NE(help.find("1, 2, 4, 3, 5, 0"), std::string::npos) << help;
+    EXPECT_NE(manual.find("1, 2, 4, 3, 5, 0"), std::string::npos);
 }
+
+// A value the export cannot take is told, naming it, before any store is read or any file written.
+struct TBadValueCase {
+    const char* Name;
+    std::vector<std::string> Arguments; // after --export-csv FILE
+    const char* Err;
+};
+
+const TBadValueCase BadValueCases[] = {
+    {"UnknownFilter", {"--filter", "negativo"}, "filtro desconhecido em --filter: \"negativo\""},
+    {"UnknownFilterAmongKnown",
+     {"--filter", "missing", "--filter", "zero"},
+     "filtro desconhecido em --filter: \"zero\""},
+    {"UnknownColumn", {"--sort", "QUANTIDADE"}, "coluna desconhecida em --sort: \"QUANTIDADE\""},
+    {"DescMisspelled", {"--sort", "ESTOQUE:dsc"}, "ordem desconhecida em --sort: \"ESTOQUE:dsc\""},
+    {"EmptyDirection", {"--sort", "ESTOQUE:"}, "ordem desconhecida em --sort: \"ESTOQUE:\""},
+    {"SortTwice", {"--sort", "ESTOQUE", "--sort", "UND"}, "--sort foi dado mais de uma vez"},
+    {"TextTwice", {"--text", "a", "--text", "b"}, "--text foi dado mais de uma vez"},
+    {"ExportTwice", {"--export-csv", "outro.csv"}, "--export-csv foi dado mais de uma vez"},
+    {"ConfigTwice", {"--config", "a.ini", "--config", "b.ini"}, "--config foi dado mais de uma vez"},
+    {"EmptyText", {"--text="}, "falta o valor de --text"},
+};
+
+class BadValueTest : public ::testing::TestWithParam<TBadValueCase> {};
+
+TEST_P(BadValueTest, ExitsWithTheUsageCodeNamingItAndWritesNoFile) {
+    const TBadValueCase& c = GetParam();
+    const TTempDir folder;
+    const std::filesystem::path file = folder.Path() / "estoque.csv";
+    std::vector<std::string> arguments{"--export-csv", file.string(), "--export-pdf",
+                                       (folder.Path() / "e.pdf").string()};
+    arguments.insert(arguments.end(), c.Arguments.begin(), c.Arguments.end());
+    const TProgramRun run = RunProgram(arguments);
+    EXPECT_EQ(run.ExitCode, ExitStatus(TExitCode::Usage)) << run.Err;
+    EXPECT_TRUE(run.Err.starts_with(std::string("Oskavet: ") + c.Err)) << run.Err;
+    EXPECT_EQ(run.Out, "");
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLine, BadValueTest, ::testing::ValuesIn(BadValueCases),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/ExitCodes.h"
 #include "app/ProgramRun.h"
 #include "common/SettingsScope.h"
+#include "common/XlsxReader.h"
 #include "stock/CsvExport.h"
 #include "stock/StockRefresh.h"
 #include "stores/Stores.h"
@@ -46,7 +47,8 @@ protected:
     }
 
     // A settings file for the test stores, with the named store's server moved to where nothing listens.
-    fs::path WriteSettings(std::optional<Store> Down = std::nullopt, mode_t Mode = 0600) {
+    fs::path WriteSettings(std::optional<Store> Down = std::nullopt, mode_t Mode = 0600,
+                           std::optional<Store> WrongPassword = std::nullopt) {
         const TStoreSettings& settings = stores.Settings();
         std::string text = "[Stores]\nDatabase=" + settings.Database + "\n";
         const std::pair<const char*, Store> sections[] = {{"Central", Store::Central},
@@ -56,7 +58,8 @@ protected:
         for (const auto& [section, store] : sections) {
             const TStoreSetting& setting = stores.Setting(store);
             text += std::string("[") + section + "]\nServer=" + (Down == store ? NowhereServer : setting.Server) +
-                    "\nPassword=" + setting.Password + "\nPort=" + std::to_string(setting.Port) + "\n";
+                    "\nPassword=" + (WrongPassword == store ? WrongPasswordOf(store) : setting.Password) +
+                    "\nPort=" + std::to_string(setting.Port) + "\n";
         }
         const fs::path file = folder.Path() / "stores.ini";
         std::ofstream(file) << text;
@@ -64,10 +67,16 @@ protected:
         return file;
     }
 
+    std::string WrongPasswordOf(Store S) const { return "not-" + stores.Setting(S).Password; }
+
     TProgramRun Export(const fs::path& Settings, const fs::path& Target, std::vector<std::string> More = {}) {
-        std::vector<std::string> arguments{"--config", Settings.string(), "--export-csv", Target.string()};
-        arguments.insert(arguments.end(), More.begin(), More.end());
-        return RunProgram(arguments, {{"LC_ALL", Locale}, {"XDG_STATE_HOME", (folder.Path() / "state").string()}});
+        More.insert(More.begin(), {"--export-csv", Target.string()});
+        return Run(Settings, More);
+    }
+
+    TProgramRun Run(const fs::path& Settings, std::vector<std::string> Arguments) {
+        Arguments.insert(Arguments.begin(), {"--config", Settings.string()});
+        return RunProgram(Arguments, {{"LC_ALL", Locale}, {"XDG_STATE_HOME", (folder.Path() / "state").string()}});
     }
 
     // The same stores read in this process and written by the window's export code.
