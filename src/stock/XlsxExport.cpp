@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <clocale>
 #include <future>
 #include <map>
 #include <memory>
@@ -31,6 +32,27 @@ std::string OneLine(std::string Text) {
     std::replace(Text.begin(), Text.end(), '\n', ' ');
     return Text;
 }
+
+// The library writes its numbers with the C library's printf, which follows the locale of the thread that calls it.
+// The toolkit's application object sets the user's locale for the whole process, and under a decimal comma the
+// workbook's XML would hold "1,25", which no reader opens. Each thread that writes takes the C locale's numbers
+// while it writes, and the rest of its locale as it was.
+class TCNumbers {
+public:
+    TCNumbers()
+        : numbers_(newlocale(LC_NUMERIC_MASK, "C", duplocale(uselocale(static_cast<locale_t>(nullptr))))),
+          previous_(uselocale(numbers_)) {}
+    TCNumbers(const TCNumbers&) = delete;
+    TCNumbers& operator=(const TCNumbers&) = delete;
+    ~TCNumbers() {
+        uselocale(previous_);
+        freelocale(numbers_);
+    }
+
+private:
+    locale_t numbers_;
+    locale_t previous_;
+};
 
 struct TPacked {
     lxw_error Result = LXW_NO_ERROR;
@@ -176,6 +198,7 @@ bool Pack(lxw_workbook* Workbook, int Rows, const TExportProgress& Progress, TPa
     {
         const std::jthread packer([Workbook, &promise] {
             NameThisThread(PackThreadName);
+            const TCNumbers numbers;
             errno = 0;
             const lxw_error error = workbook_close(Workbook);
             promise.set_value({error, errno});
@@ -203,6 +226,7 @@ std::string XlsxSheetNameOf(int Index) {
 
 bool ExportXlsx(const std::filesystem::path& Path, const TTableCells& Cells, const TXlsxSheet& Sheet,
                 const TExportProgress& Progress) {
+    const TCNumbers numbers;
     TSideFile file(Path);
     // The library opens the file by its name when it packs the workbook.
     file.Close();

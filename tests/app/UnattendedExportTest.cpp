@@ -12,6 +12,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <utility>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -24,6 +29,91 @@ constexpr const char* Locale = "pt_BR.UTF-8";
 
 TTestProduct Product(int Code, const char* Description, double Stock) {
     return {Code, Description, "UN", 2.5, 1.25, Stock, "N"};
+}
+
+// A CSV file as the export writes it: the byte-order mark, then lines ended by CR LF, fields between ';', in
+// quotes when they hold one, quotes doubled.
+std::vector<std::vector<std::string>> CsvRows(std::string Text) {
+    if (Text.starts_with("\xEF\xBB\xBF")) Text.erase(0, 3);
+    std::vector<std::vector<std::string>> rows(1);
+    std::string field;
+    bool quoted = false;
+    for (size_t i = 0; i < Text.size(); ++i) {
+        const char c = Text[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < Text.size() && Text[i + 1] == '"') {
+                field += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ';') {
+            rows.back().push_back(std::exchange(field, {}));
+        } else if (c == '\r' && i + 1 < Text.size() && Text[i + 1] == '\n') {
+            rows.back().push_back(std::exchange(field, {}));
+            rows.emplace_back();
+            ++i;
+        } else {
+            field += c;
+        }
+    }
+    if (rows.back().empty()) rows.pop_back();
+    return rows;
+}
+
+// The text of a PDF file, as poppler's pdftotext lays out its pages, each run of spaces as one and the letters the
+// font joins ("ﬁ") apart again.
+std::string PdfText(const fs::path& File) {
+    const std::string command = "pdftotext -layout -enc UTF-8 '" + File.string() + "' - 2>&1";
+    const std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), &pclose);
+    if (!pipe) throw std::runtime_error("cannot run " + command);
+    std::string text;
+    char buffer[4096];
+    while (const size_t read = std::fread(buffer, 1, sizeof buffer, pipe.get()))
+        text.append(buffer, read);
+    std::string plain;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 3, "\xEF\xAC\x81") == 0) {
+            plain += "fi";
+            i += 2;
+        } else if (text[i] != ' ' || !plain.ends_with(' ')) {
+            plain += text[i];
+        }
+    }
+    return plain;
+}
+
+// "A2", the cell of a sheet's column (from 0) and row (from 1).
+std::string CellName(size_t Column, size_t Row) {
+    return std::string(1, static_cast<char>('A' + Column)) + std::to_string(Row);
+}
+
+// Each row of the sheet "Estoque" holds what the same row of the CSV holds: a text as the same text, a number as the
+// same number (the CSV writes it with a decimal comma and the grid's leading zeros), an empty cell as an empty field.
+void ExpectSheetHoldsTheCsvRows(const std::map<std::string, std::string>& Sheet,
+                                const std::vector<std::vector<std::string>>& Csv) {
+    for (size_t row = 0; row < Csv.size(); ++row) {
+        for (size_t column = 0; column < Csv[row].size(); ++column) {
+            const std::string key = "Estoque!" + CellName(column, row + 1);
+            const std::string& field = Csv[row][column];
+            const auto cell = Sheet.find(key);
+            if (cell == Sheet.end()) {
+                EXPECT_EQ(field, "") << key;
+            } else if (cell->second.starts_with("n:")) {
+                std::string number = field;
+                std::replace(number.begin(), number.end(), ',', '.');
+                EXPECT_EQ(std::stod(number), std::stod(cell->second.substr(2))) << key << " " << field;
+            } else {
+                EXPECT_EQ("s:" + field, cell->second) << key;
+            }
+        }
+    }
+    // Past the rows, one blank row, then the totals: nothing of the rows is left over.
+    EXPECT_EQ(Sheet.count("Estoque!A" + std::to_string(Csv.size() + 1)), 0u);
 }
 
 // A refresh that shows nothing, as the reference export of the same data needs.
@@ -204,5 +294,245 @@ INSTANTIATE_TEST_SUITE_P(UnattendedExport, ConfigTest,
                          ::testing::Values(TSettingsCase{"Missing", false, 0600, "não pode ser aberto"},
                                            TSettingsCase{"WorldReadable", true, 0644, "qualquer usuário pode lê-lo"}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
+
+struct TFormatsCase {
+    const char* Name;
+    std::vector<const char*> Options; // each followed by its file, estoque.<extension of the option>
+};
+
+class FormatsTest : public UnattendedExportTest, public ::testing::WithParamInterface<TFormatsCase> {};
+
+TEST_P(FormatsTest, EachFileHoldsTheRowsOfOneRefresh) {
+    std::vector<std::string> arguments;
+    std::map<std::string, fs::path> files;
+    for (const char* option : GetParam().Options) {
+        const std::string extension = std::string(option).substr(std::string("--export-").size());
+        files[extension] = folder.Path() / ("estoque." + extension);
+        arguments.insert(arguments.end(), {option, files[extension].string()});
+    }
+    const TProgramRun run = Run(WriteSettings(), arguments);
+    EXPECT_EQ(run.ExitCode, ExitStatus(TExitCode::Done)) << run.Err;
+    EXPECT_EQ(run.Err, "");
+    // The stores are read once, whatever the files.
+    const std::string log = Log();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+
+    const std::string reference = ReferenceExport();
+    const auto rows = CsvRows(reference);
+    ASSERT_EQ(rows.size(), 3u);
+    if (files.contains("csv")) {
+        EXPECT_EQ(FileText(files["csv"]), reference);
+    }
+    if (files.contains("xlsx")) {
+        const auto sheet = ReadXlsx(files["xlsx"]);
+        EXPECT_EQ(sheet.at("#title"), "Estoque consolidado");
+        ExpectSheetHoldsTheCsvRows(sheet, rows);
+        EXPECT_EQ(sheet.at("Estoque!A5"), "s:TOTAL VALOR DE CUSTO");
+        EXPECT_EQ(sheet.at("Estoque!L5"), "n:37.5");
+        EXPECT_EQ(sheet.at("Estoque!K6"), "n:75");
+    }
+    if (files.contains("pdf")) {
+        const std::string text = PdfText(files["pdf"]);
+        EXPECT_NE(text.find("Estoque consolidado"), std::string::npos) << text;
+        EXPECT_NE(text.find("Página 1 de 1"), std::string::npos) << text;
+        EXPECT_NE(text.find("TOTAL VALOR DE CUSTO 37,50"), std::string::npos) << text;
+        // The rows in the CSV's order, their cells in the columns' order.
+        size_t at = 0;
+        for (const auto& row : rows) {
+            for (const auto& cell : row) {
+                if (cell.empty()) continue;
+                at = text.find(cell, at);
+                ASSERT_NE(at, std::string::npos) << cell << "\n" << text;
+            }
+        }
+        EXPECT_EQ(text.find("Filtro:"), std::string::npos) << text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(UnattendedExport, FormatsTest,
+                         ::testing::Values(TFormatsCase{"Workbook", {"--export-xlsx"}},
+                                           TFormatsCase{"Pdf", {"--export-pdf"}},
+                                           TFormatsCase{"AllThree", {"--export-csv", "--export-xlsx", "--export-pdf"}}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+// A shop whose stocks give every filter something to keep: Juazeiro lacks CAFÉ and São Pedro lacks ARROZ; AÇÚCAR is
+// below zero at the central store and CAFÉ at São Pedro; no total is zero or less.
+class ViewedExportTest : public UnattendedExportTest {
+protected:
+    void SetUp() override {
+        stores.Load(Store::Central, {Product(1, "ARROZ", 10), Product(2, "FEIJÃO", 3), Product(3, "AÇÚCAR CRISTAL", -2),
+                                     Product(4, "CAFÉ", 7), Product(5, "SAL", 0)});
+        stores.Load(Store::Juazeiro, {Product(1, "X", 2), Product(2, "X", 1), Product(3, "X", 1), Product(5, "X", 0)});
+        stores.Load(Store::Crato, {Product(1, "X", 4), Product(2, "X", 5), Product(3, "X", 0), Product(4, "X", 1),
+                                   Product(5, "X", 0)});
+        stores.Load(Store::SaoPedro, {Product(2, "X", 6), Product(3, "X", 2), Product(4, "X", -1), Product(5, "X", 1)});
+    }
+
+    // Exports all three files with More, and returns the CSV's rows under its titles.
+    std::vector<std::vector<std::string>> ExportViewed(const std::vector<std::string>& More, TProgramRun& Ran,
+                                                       std::optional<Store> Down = std::nullopt) {
+        std::vector<std::string> arguments{"--export-csv",  Csv().string(), "--export-xlsx",
+                                           Xlsx().string(), "--export-pdf", Pdf().string()};
+        arguments.insert(arguments.end(), More.begin(), More.end());
+        Ran = Run(WriteSettings(Down), arguments);
+        return CsvRows(FileText(Csv()));
+    }
+
+    fs::path Csv() const { return folder.Path() / "estoque.csv"; }
+    fs::path Xlsx() const { return folder.Path() / "estoque.xlsx"; }
+    fs::path Pdf() const { return folder.Path() / "estoque.pdf"; }
+};
+
+struct TViewCase {
+    const char* Name;
+    std::vector<std::string> More;
+    std::vector<std::string> Codes; // the rows' codes, in order
+    const char* Filter;             // the PDF's line of the filter; empty: none
+};
+
+class ViewTest : public ViewedExportTest, public ::testing::WithParamInterface<TViewCase> {};
+
+TEST_P(ViewTest, EveryFileHoldsTheRowsTheWindowWouldShowInItsOrder) {
+    const TViewCase& c = GetParam();
+    TProgramRun run;
+    const auto rows = ExportViewed(c.More, run);
+    EXPECT_EQ(run.ExitCode, ExitStatus(TExitCode::Done)) << run.Err;
+    ASSERT_EQ(rows.size(), c.Codes.size() + 1);
+    for (size_t row = 0; row < c.Codes.size(); ++row)
+        EXPECT_EQ(rows[row + 1][0], c.Codes[row]) << row;
+    const auto sheet = ReadXlsx(Xlsx());
+    ExpectSheetHoldsTheCsvRows(sheet, rows);
+    // The grand totals stay those of every product, as the window's panel shows them.
+    const std::string text = PdfText(Pdf());
+    EXPECT_NE(text.find("TOTAL VALOR DE CUSTO 50,00"), std::string::npos) << text;
+    if (*c.Filter)
+        EXPECT_NE(text.find(c.Filter), std::string::npos) << text;
+    else
+        EXPECT_EQ(text.find("Filtro:"), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UnattendedExport, ViewTest,
+    ::testing::Values(
+        TViewCase{"StoreOrder", {}, {"3", "1", "4", "2", "5"}, ""},
+        TViewCase{"Missing", {"--filter", "missing"}, {"1", "4"}, "Filtro: Faltando em filial — 2 de 5 produtos"},
+        TViewCase{"MissingByTotalDescending",
+                  {"--filter", "missing", "--sort", "ESTOQUE:desc"},
+                  {"1", "4"},
+                  "Filtro: Faltando em filial — 2 de 5 produtos"},
+        TViewCase{"BranchColumnAscending", {"--sort", "são pedro"}, {"4", "5", "3", "2", "1"}, ""},
+        TViewCase{"BranchColumnDescending", {"--sort", "SÃO PEDRO:desc"}, {"2", "3", "5", "4", "1"}, ""},
+        TViewCase{"NegativeAndMissing",
+                  {"--filter", "negative", "--filter", "missing"},
+                  {"4"},
+                  "Filtro: Estoque negativo; Faltando em filial — 1 de 5 produtos"},
+        TViewCase{"TextFoldedAsFindFolds", {"--text", "acucar"}, {"3"}, "Filtro: \"acucar\" — 1 de 5 produtos"},
+        TViewCase{"TextOfACode", {"--text", "4"}, {"4"}, "Filtro: \"4\" — 1 de 5 produtos"},
+        TViewCase{"NoStockKeepsNone", {"--filter", "no-stock"}, {}, "Filtro: Sem estoque — 0 de 5 produtos"}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+struct TAlertCase {
+    const char* Name;
+    std::vector<std::string> More;
+    std::optional<Store> Down;
+    TExitCode Code;
+};
+
+class AlertTest : public ViewedExportTest, public ::testing::WithParamInterface<TAlertCase> {};
+
+TEST_P(AlertTest, EndsWithTheFirstCodeThatApplies) {
+    const TAlertCase& c = GetParam();
+    TProgramRun run;
+    ExportViewed(c.More, run, c.Down);
+    EXPECT_EQ(run.ExitCode, ExitStatus(c.Code)) << run.Err;
+    for (const auto& file : {Csv(), Xlsx(), Pdf()})
+        EXPECT_TRUE(fs::exists(file)) << file;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UnattendedExport, AlertTest,
+    ::testing::Values(TAlertCase{"RowsToSee", {"--filter", "negative", "--alert"}, {}, TExitCode::Alert},
+                      TAlertCase{"NothingToSee", {"--filter", "no-stock", "--alert"}, {}, TExitCode::Done},
+                      TAlertCase{"RowsWithoutAlert", {"--filter", "negative"}, {}, TExitCode::Done},
+                      TAlertCase{"BranchDownOverTheAlert",
+                                 {"--filter", "negative", "--alert", "--quiet"},
+                                 Store::Crato,
+                                 TExitCode::BranchUnread},
+                      TAlertCase{"BranchDownWithNothingToSee",
+                                 {"--filter", "no-stock", "--alert", "--quiet"},
+                                 Store::Crato,
+                                 TExitCode::BranchUnread}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+struct TUnwrittenCase {
+    const char* Name;
+    std::optional<Store> Down;
+};
+
+class UnwrittenTest : public ViewedExportTest, public ::testing::WithParamInterface<TUnwrittenCase> {};
+
+TEST_P(UnwrittenTest, AFileThatCannotBeWrittenIsNamedAndTheOthersAreWritten) {
+    const fs::path missing = folder.Path() / "nenhuma" / "estoque.xlsx";
+    const TProgramRun run =
+        Run(WriteSettings(GetParam().Down), {"--export-csv", Csv().string(), "--export-xlsx", missing.string(),
+                                             "--export-pdf", Pdf().string(), "--alert", "--quiet"});
+    // Above the branch and the alert: a file the script counts on is not there.
+    EXPECT_EQ(run.ExitCode, ExitStatus(TExitCode::NotWritten)) << run.Err;
+    EXPECT_EQ(run.Err,
+              "Oskavet: Não foi possível gravar o arquivo \"" + missing.string() + "\": a pasta não existe.\n");
+    EXPECT_EQ(CsvRows(FileText(Csv())).size(), 6u);
+    EXPECT_NE(PdfText(Pdf()).find("AÇÚCAR CRISTAL"), std::string::npos);
+    EXPECT_FALSE(fs::exists(missing.parent_path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(UnattendedExport, UnwrittenTest,
+                         ::testing::Values(TUnwrittenCase{"EveryStoreRead", std::nullopt},
+                                           TUnwrittenCase{"BranchDown", Store::Crato}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+struct TRefusedCase {
+    const char* Name;
+    std::optional<Store> Down;
+    std::optional<Store> WrongPassword;
+    TExitCode Code;
+    const char* Err;    // the start of standard error's one line
+    const char* Logged; // a part of the refresh log's line beside the store's mark
+};
+
+class RefusedTest : public UnattendedExportTest, public ::testing::WithParamInterface<TRefusedCase> {};
+
+// A mail or a journal shows one line per box; the log tells the store's failure, with the server's own text, and
+// no password, neither the stores' nor the one that was refused.
+TEST_P(RefusedTest, EachBoxIsOneLineAndTheLogHoldsNoPassword) {
+    const TRefusedCase& c = GetParam();
+    const fs::path target = folder.Path() / "estoque.xlsx";
+    const TProgramRun run = Run(WriteSettings(c.Down, 0600, c.WrongPassword), {"--export-xlsx", target.string()});
+    EXPECT_EQ(run.ExitCode, ExitStatus(c.Code)) << run.Err;
+    EXPECT_TRUE(run.Err.starts_with(c.Err)) << run.Err;
+    EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+    const std::string log = Log();
+    EXPECT_NE(log.find(c.Logged), std::string::npos) << log;
+    EXPECT_NE(
+        log.find(c.Down == Store::Central || c.WrongPassword == Store::Central ? "Central não lida" : "Crato não lida"),
+        std::string::npos)
+        << log;
+    for (const Store store : TestStores::All) {
+        EXPECT_EQ(log.find(stores.Setting(store).Password), std::string::npos) << log;
+        EXPECT_EQ(log.find(WrongPasswordOf(store)), std::string::npos) << log;
+        EXPECT_EQ(run.Err.find(WrongPasswordOf(store)), std::string::npos) << run.Err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UnattendedExport, RefusedTest,
+    ::testing::Values(TRefusedCase{"CentralDown", Store::Central, std::nullopt, TExitCode::CentralFailed,
+                                   "Oskavet: ", "; Central não lida "},
+                      TRefusedCase{"CentralRefusesThePassword", std::nullopt, Store::Central, TExitCode::CentralFailed,
+                                   "Oskavet: ", "Access denied for user"},
+                      TRefusedCase{"BranchDown", Store::Crato, std::nullopt, TExitCode::BranchUnread,
+                                   "Atenção: Não posso conectar em Crato", "; Crato não lida "},
+                      TRefusedCase{"BranchRefusesThePassword", std::nullopt, Store::Crato, TExitCode::BranchUnread,
+                                   "Atenção: Não posso conectar em Crato", "Access denied for user"}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <fstream>
 #include <optional>
 
@@ -134,6 +135,26 @@ TEST_F(XlsxExportTest, ReadsBackAsTheGridShowsIt) {
         const std::string found = fact == facts.end() ? "(none)" : fact->second;
         EXPECT_EQ(found, expected.value ? expected.value : "(none)") << expected.name;
     }
+}
+
+// The toolkit's application object gives the process the user's locale; with a decimal comma, the C library's
+// printf would write the workbook's numbers as "1234,5" and no reader would open it.
+TEST_F(XlsxExportTest, AProcessLocaleWithADecimalCommaWritesTheSameNumbers) {
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    ASSERT_NE(std::setlocale(LC_ALL, "pt_BR.UTF-8"), nullptr) << "the tests need the pt_BR.UTF-8 locale";
+    std::map<std::string, std::string> facts;
+    try {
+        facts = Export();
+    } catch (...) {
+        std::setlocale(LC_ALL, before.c_str());
+        throw;
+    }
+    EXPECT_STREQ(std::localeconv()->decimal_point, ",") << "the process keeps its own locale";
+    std::setlocale(LC_ALL, before.c_str());
+    EXPECT_EQ(facts["Estoque!E2"], "n:1234.5");
+    EXPECT_EQ(facts["Estoque!D3"], "n:0.1");
+    EXPECT_EQ(facts["Estoque!L6"], "n:2250.3");
+    EXPECT_EQ(facts["Estoque!B#width"], "259");
 }
 
 TEST_F(XlsxExportTest, RowsBeyondASheetGoOnToAnotherUnderTheSameTitles) {
