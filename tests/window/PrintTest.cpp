@@ -309,6 +309,8 @@ TEST_F(PrintTest, AboveFiveHundredPagesTheUserIsAskedFirst) {
 TEST_F(PrintTest, BeforeARefreshTheEntriesAreDisabledAndTellWhy) {
     EXPECT_FALSE(form.PrintAction->isEnabled());
     EXPECT_FALSE(form.ExportPdfAction->isEnabled());
+    EXPECT_FALSE(form.ExportAction->isEnabled());
+    EXPECT_FALSE(form.ExportXlsxAction->isEnabled());
     EXPECT_EQ(form.PrintAction->toolTip(), "Disponível depois que uma atualização preencher a grade");
     EXPECT_FALSE(form.ExportPdfTo(Pdf()));
     EXPECT_EQ(Files(), std::vector<fs::path>{});
@@ -317,6 +319,33 @@ TEST_F(PrintTest, BeforeARefreshTheEntriesAreDisabledAndTellWhy) {
     EXPECT_TRUE(form.PrintAction->isEnabled());
     EXPECT_TRUE(form.ExportPdfAction->isEnabled());
     EXPECT_EQ(form.PrintAction->shortcut(), QKeySequence(QKeySequence::Print));
+}
+
+// A refresh that fails at the central store leaves the grid without the rows the last good one brought: no
+// document may then claim that refresh's time and totals.
+TEST_F(PrintTest, AfterARefreshThatFailedTheExportsAndPrintWaitForOneThatEnds) {
+    stores.Load(Store::Central, {Product(1, "A", 1, 1, 1)});
+    Refresh();
+    const std::vector<QAction*> entries{form.ExportAction, form.ExportXlsxAction, form.PrintAction,
+                                        form.ExportPdfAction};
+    for (QAction* entry : entries)
+        EXPECT_TRUE(entry->isEnabled()) << entry->text().toStdString();
+    // The central store's connection stays open between refreshes: its statement fails instead.
+    const auto statement = form.qryProdutos.SQL;
+    form.qryProdutos.SQL = {"SELECT codprod FROM tabela_que_nao_existe"};
+    Refresh();
+    ASSERT_EQ(answerer.Boxes().size(), 1u);
+    EXPECT_EQ(answerer.Boxes()[0].Icon, QMessageBox::Critical);
+    for (QAction* entry : entries) {
+        EXPECT_FALSE(entry->isEnabled()) << entry->text().toStdString();
+        EXPECT_EQ(entry->toolTip(), "Disponível depois que uma atualização preencher a grade");
+    }
+    EXPECT_FALSE(form.ExportPdfTo(Pdf()));
+    EXPECT_EQ(Files(), std::vector<fs::path>{});
+    form.qryProdutos.SQL = statement;
+    Refresh();
+    for (QAction* entry : entries)
+        EXPECT_TRUE(entry->isEnabled()) << entry->text().toStdString();
 }
 
 TEST_F(PrintTest, CtrlPOpensThePrintPreviewOverThePages) {
