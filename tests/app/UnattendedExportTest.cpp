@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -139,6 +140,16 @@ protected:
     // A settings file for the test stores, with the named store's server moved to where nothing listens.
     fs::path WriteSettings(std::optional<Store> Down = std::nullopt, mode_t Mode = 0600,
                            std::optional<Store> WrongPassword = std::nullopt) {
+        return WriteSettings(
+            [this, Down, WrongPassword](Store S, TStoreSetting& Setting) {
+                if (Down == S) Setting.Server = NowhereServer;
+                if (WrongPassword == S) Setting.Password = WrongPasswordOf(S);
+            },
+            Mode);
+    }
+
+    // A settings file for the test stores, each store's setting as Change leaves it.
+    fs::path WriteSettings(const std::function<void(Store, TStoreSetting&)>& Change, mode_t Mode = 0600) {
         const TStoreSettings& settings = stores.Settings();
         std::string text = "[Stores]\nDatabase=" + settings.Database + "\n";
         const std::pair<const char*, Store> sections[] = {{"Central", Store::Central},
@@ -146,10 +157,11 @@ protected:
                                                           {"Crato", Store::Crato},
                                                           {"SaoPedro", Store::SaoPedro}};
         for (const auto& [section, store] : sections) {
-            const TStoreSetting& setting = stores.Setting(store);
-            text += std::string("[") + section + "]\nServer=" + (Down == store ? NowhereServer : setting.Server) +
-                    "\nPassword=" + (WrongPassword == store ? WrongPasswordOf(store) : setting.Password) +
-                    "\nPort=" + std::to_string(setting.Port) + "\n";
+            TStoreSetting setting = stores.Setting(store);
+            Change(store, setting);
+            text += std::string("[") + section + "]\nServer=" + setting.Server + "\nUser=" + setting.User +
+                    "\nPassword=" + setting.Password + "\nPort=" + std::to_string(setting.Port) + "\n";
+            passwords.push_back(setting.Password);
         }
         const fs::path file = folder.Path() / "stores.ini";
         std::ofstream(file) << text;
@@ -186,6 +198,7 @@ protected:
 
     TestStores stores;
     TTempDir folder;
+    std::vector<std::string> passwords; // every one a settings file of this test holds
 };
 
 TEST_F(UnattendedExportTest, WithEveryStoreReadTheFileIsTheWindowsExport) {
@@ -267,6 +280,46 @@ TEST_F(UnattendedExportTest, AFolderThatDoesNotExistExitsFour) {
     EXPECT_NE(run.Err.find("Oskavet: Não foi possível gravar o arquivo"), std::string::npos) << run.Err;
     EXPECT_NE(run.Err.find("a pasta não existe"), std::string::npos) << run.Err;
 }
+
+struct TLoginRefusedCase {
+    const char* Name;
+    Store Refused;
+    const char* Section;  // as the log names the store
+    const char* User;     // null: the store's own
+    const char* Password; // null: the store's own
+    TExitCode Exit;
+};
+
+class LoginRefusedTest : public UnattendedExportTest, public ::testing::WithParamInterface<TLoginRefusedCase> {};
+
+// The server refuses the login with its own text, which the log keeps: whatever a store's failure says, no password
+// of the settings goes in with it, the refused store's or any other's.
+TEST_P(LoginRefusedTest, TheLogTellsTheServersRefusalAndNoPassword) {
+    const TLoginRefusedCase& c = GetParam();
+    const fs::path settings = WriteSettings([&c](Store S, TStoreSetting& Setting) {
+        if (S != c.Refused) return;
+        if (c.User) Setting.User = c.User;
+        if (c.Password) Setting.Password = c.Password;
+    });
+    const TProgramRun run = Export(settings, folder.Path() / "estoque.csv", {"--quiet"});
+    EXPECT_EQ(run.ExitCode, ExitStatus(c.Exit)) << run.Err;
+    const std::string log = Log();
+    EXPECT_NE(log.find(std::string("; ") + c.Section + " não lida "), std::string::npos) << log;
+    EXPECT_NE(log.find("Access denied for user '"), std::string::npos) << log;
+    for (const std::string& password : passwords)
+        EXPECT_EQ(log.find(password), std::string::npos) << password << " in " << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(UnattendedExport, LoginRefusedTest,
+                         ::testing::Values(TLoginRefusedCase{"CentralWrongPassword", Store::Central, "Central", nullptr,
+                                                             "senha-errada-da-central", TExitCode::CentralFailed},
+                                           TLoginRefusedCase{"CentralUnknownUser", Store::Central, "Central", "ninguem",
+                                                             nullptr, TExitCode::CentralFailed},
+                                           TLoginRefusedCase{"BranchWrongPassword", Store::Crato, "Crato", nullptr,
+                                                             "senha-errada-do-crato", TExitCode::BranchUnread},
+                                           TLoginRefusedCase{"BranchUnknownUser", Store::SaoPedro, "São Pedro",
+                                                             "ninguem", nullptr, TExitCode::BranchUnread}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
 
 struct TSettingsCase {
     const char* Name;

@@ -4,7 +4,8 @@
   properties:      #title, #created (ISO time, UTC), #sheets (names joined by |)
   per sheet:       SHEET#freeze, SHEET#filter, SHEET#rows (the last row)
   per column:      SHEET!B#width (in pixels: a character width holds its padding, 7 pixels a character)
-  per cell:        SHEET!A1 = n:NUMBER or s:TEXT (line breaks as \\n); SHEET!A1#format, #bold, #fill (RRGGBB)
+  per cell:        SHEET!A1 = n:NUMBER, s:TEXT (line breaks as \\n) or f:=FORMULA; SHEET!A1#format, #bold,
+                   #fill (RRGGBB)
 A cell that is not listed is empty.
 """
 import sys
@@ -35,7 +36,9 @@ def main(path):
                 if cell.value is None:
                     continue
                 key = "%s!%s" % (name, cell.coordinate)
-                kind = "n" if cell.data_type == "n" else "s"
+                # Loaded with its formulas (not data_only), a formula keeps its own kind: a text that begins with
+                # "=" and a formula give the same value.
+                kind = cell.data_type if cell.data_type in ("n", "f") else "s"
                 out.append((key, "%s:%s" % (kind, text(cell.value))))
                 if cell.number_format != "General":
                     out.append((key + "#format", cell.number_format))

@@ -371,6 +371,42 @@ TEST_F(RefreshTest, TheGaugeRunsFromTheSecondRowToTheProductCount) {
     EXPECT_FALSE(tables.memEstoque.ControlsDisabled());
 }
 
+// What the window sees of where the rows are made. Rows made on the window's thread would show as one turn of the
+// window per branch row before the product pass, and as a consolidated table growing row by row during it; rows
+// made on the reading threads show as neither.
+class PreparationWatch : public RecordingHost {
+public:
+    explicit PreparationWatch(const TFDMemTable& Consolidated) : consolidated_(Consolidated) {}
+
+    void SetGaugeMaxValue(int MaxValue) override {
+        RecordingHost::SetGaugeMaxValue(MaxValue);
+        turnsBeforePass = processed;
+    }
+    void SetGaugeProgress(int Progress) override {
+        RecordingHost::SetGaugeProgress(Progress);
+        rowsDuringPass.push_back(consolidated_.RecordCount());
+    }
+
+    int turnsBeforePass = -1;
+    std::vector<int> rowsDuringPass;
+
+private:
+    const TFDMemTable& consolidated_;
+};
+
+TEST_F(RefreshTest, TheReadingThreadsPrepareEveryStoresRowsAndTheWindowOnlyPlacesTheStocks) {
+    stores.Load(Store::Central, {Product(1, "A", 1), Product(2, "B", 1), Product(3, "C", 1)});
+    for (auto branch : {Store::Juazeiro, Store::Crato, Store::SaoPedro})
+        stores.Load(branch, {Stock(1, 2), Stock(3, 4)});
+    PreparationWatch watch(tables.memEstoque);
+    RefreshStock(tables, shop.Queries(), watch);
+    EXPECT_EQ(watch.turnsBeforePass, 4) << "once after emptying each table, and none per branch row";
+    EXPECT_EQ(watch.rowsDuringPass, (std::vector<int>{0, 0, 0})) << "the central rows join the table whole at the end";
+    EXPECT_EQ(Grid(), (std::vector<Shown>{{"1", "A", "01", "02", "02", "02", "7"},
+                                          {"2", "B", "01", "", "", "", "1"},
+                                          {"3", "C", "01", "04", "04", "04", "13"}}));
+}
+
 // Totals need prices with more decimals than the stores keep by default.
 class TotalsTest : public RefreshTest {
 protected:

@@ -157,6 +157,25 @@ TEST_F(XlsxExportTest, AProcessLocaleWithADecimalCommaWritesTheSameNumbers) {
     EXPECT_EQ(facts["Estoque!B#width"], "259");
 }
 
+struct EqualsCase {
+    const char* name;
+    const char* description;
+};
+
+class EqualsDescriptionTest : public XlsxExportTest, public ::testing::WithParamInterface<EqualsCase> {};
+
+// A spreadsheet would compute a formula where the grid shows the description: the cell holds the text itself.
+TEST_P(EqualsDescriptionTest, IsWrittenAsTextNotAsAFormula) {
+    Add({10, GetParam().description, 1, 1, 1, std::nullopt, std::nullopt, std::nullopt});
+    const auto facts = Export();
+    EXPECT_EQ(facts.at("Estoque!B5"), std::string("s:") + GetParam().description);
+}
+
+INSTANTIATE_TEST_SUITE_P(Descriptions, EqualsDescriptionTest,
+                         ::testing::Values(EqualsCase{"Function", "=SOMA(A1:A2)"}, EqualsCase{"Arithmetic", "=1+1"},
+                                           EqualsCase{"Reference", "=B2"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(XlsxExportTest, RowsBeyondASheetGoOnToAnotherUnderTheSameTitles) {
     // Seven rows where a sheet holds the titles and five: five on the first, two and what follows them on the next.
     for (int code = 10; code < 14; ++code)

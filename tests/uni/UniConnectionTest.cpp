@@ -3,6 +3,9 @@
 #include "CuttingProxy.h"
 #include "SilentListener.h"
 #include "platform/uni/UniErrors.h"
+#include "support/LinkRelay.h"
+
+#include <chrono>
 
 namespace {
 
@@ -136,6 +139,25 @@ TEST_F(UniConnectionTest, AfterTheLoginAStatementOutlastsTheConnectionTimeOut) {
     Bind(qryProdutos, Central, {"select sleep(2) as codprod"});
     qryProdutos.Open();
     EXPECT_EQ(qryProdutos.FieldByName("codprod")->AsString(), "0");
+}
+
+// The read time-out is a silence: counted from the last byte, not from the statement's start. A result that keeps
+// arriving over a slow link takes several time-outs and is read whole.
+TEST_F(UniConnectionTest, AResultThatKeepsArrivingForLongerThanTheReadTimeOutIsReadWhole) {
+    constexpr int rows = 6000;
+    const TStoreSetting& setting = stores_.Setting(Store::Central);
+    // Some 4 s at 1 Mbit/s, in chunks far less than a second apart.
+    const TLinkRelay relay(setting.Server, setting.Port, setting.Server, {std::chrono::milliseconds(0), 1'000'000});
+    Central.Port = relay.Port();
+    Central.ReadTimeout = 1;
+    Bind(qryProdutos, Central,
+         {"select seq as codprod, repeat('x', 60) as descricao from seq_1_to_" + std::to_string(rows)});
+    const auto start = std::chrono::steady_clock::now();
+    qryProdutos.Open();
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(qryProdutos.RecordCount(), rows);
+    EXPECT_EQ(relay.Connections(), 1);
+    EXPECT_GE(took, 3 * std::chrono::seconds(Central.ReadTimeout)) << "the link carried the rows for too short a time";
 }
 
 TEST_F(UniConnectionTest, AFailedConnectIsTriedAgainFromTheStartByTheNextOpen) {
