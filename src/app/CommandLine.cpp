@@ -1,8 +1,8 @@
 #include "app/CommandLine.h"
 
 #include "app/ExitCodes.h"
+#include "stock/StockColumns.h"
 #include "stores/StoreSettings.h"
-#include "window/StockGridColumns.h"
 
 #include <QCommandLineParser>
 
@@ -135,7 +135,7 @@ TStockSort ReadSort(const std::string& Value) {
     const auto field = StockColumnField(title);
     if (!field) {
         std::string titles;
-        for (const auto& column : StockGridColumns())
+        for (const auto& column : StockColumns())
             titles += (titles.empty() ? "" : ", ") + column.Title;
         throw EUsageError("coluna desconhecida em --sort: \"" + title + "\" (as colunas: " + titles + ")");
     }

@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
         std::cout << VersionText();
         return ExitStatus(TExitCode::Done);
     case TCommandLine::TAction::Export:
-        return RunUnattendedExport(line, argc, argv);
+        return RunUnattendedExport(line, argv[0]);
     case TCommandLine::TAction::Window:
         break;
     }

@@ -19,6 +19,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <array>
 #include <ctime>
 #include <iostream>
 #include <memory>
@@ -154,13 +155,16 @@ TExitCode FirstThatApplies(const std::set<TExitCode>& Applies) {
 
 } // namespace
 
-int RunUnattendedExport(const TCommandLine& Line, int& Argc, char** Argv) {
-    // No display is needed, nor used when there is one: nothing is shown.
+int RunUnattendedExport(const TCommandLine& Line, char* ProgramName) {
+    // No display is needed, nor used when there is one: nothing is shown. The toolkit hears only the program's name,
+    // so that no export's value is ever taken for one of its own options.
+    int toolkitArgc = 1;
+    std::array<char*, 2> toolkitArgv{ProgramName, nullptr};
     std::unique_ptr<QApplication> toolkit;
     if (NeedsLayout(Line)) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qInstallMessageHandler(ToolkitMessage);
-        toolkit = std::make_unique<QApplication>(Argc, Argv);
+        toolkit = std::make_unique<QApplication>(toolkitArgc, toolkitArgv.data());
     }
     std::unique_ptr<TUnattendedRun> run;
     try {

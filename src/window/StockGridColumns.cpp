@@ -1,44 +1,15 @@
 #include "window/StockGridColumns.h"
 
 #include "platform/vcl/Graphics.h"
-#include "stock/StockFind.h"
-
-namespace {
-
-constexpr TColor LightOrange = 0xA6CAF0;
-
-} // namespace
 
 const std::vector<TColumn>& StockGridColumns() {
-    static const std::vector<TColumn> columns{
-        {"codprod", "CÓDIGO", {}, {}},
-        {"descricao", "DESCRIÇÃO", 259, {}},
-        {"und", "UND", {}, {}},
-        {"custo", "CUSTO", {}, {}},
-        {"preco", "PREÇO", {}, {}},
-        {"qt", "ESTOQUE", {}, clYellow},
-        {"qt1", "CENTRAL", {}, {}},
-        {"qt2", "CRATO", {}, {}},
-        {"qt3", "JUAZEIRO", {}, {}},
-        {"qt4", "SÃO PEDRO", {}, {}},
-        {"vlEstPrecoVenda", "TOT.PREÇO VENDA", {}, clMoneyGreen},
-        {"vlEstPrecoCusuto", "TOT.PREÇO CUSTO", {}, LightOrange},
-    };
+    static const std::vector<TColumn> columns = [] {
+        std::vector<TColumn> grid;
+        for (const auto& column : StockColumns())
+            grid.push_back({column.FieldName, column.Title, column.Width, column.Color});
+        return grid;
+    }();
     return columns;
-}
-
-std::vector<TTableColumn> StockTableColumns() {
-    std::vector<TTableColumn> columns;
-    for (const auto& column : StockGridColumns())
-        columns.push_back({column.FieldName, column.Title});
-    return columns;
-}
-
-std::optional<std::string> StockColumnField(const std::string& Title) {
-    const std::string wanted = FoldForFind(Title);
-    for (const auto& column : StockGridColumns())
-        if (FoldForFind(column.Title) == wanted) return column.FieldName;
-    return std::nullopt;
 }
 
 QFont StockWindowFont(bool Bold) {

@@ -1,22 +1,14 @@
 #pragma once
 
 #include "platform/vcl/Column.h"
-#include "stock/StockCells.h"
+#include "stock/StockColumns.h"
 
 #include <QFont>
 
-#include <optional>
-#include <string>
 #include <vector>
 
-// The grid's twelve columns over the consolidated stock table, in the window's order: the field each shows,
-// its title, its width where the design fixes one, and its colour where it has its own.
+// The grid's twelve columns over the consolidated stock table, as the stock's columns describe them.
 const std::vector<TColumn>& StockGridColumns();
-// The same columns as a copy or an export writes them: the field and its title.
-std::vector<TTableColumn> StockTableColumns();
-// The field of the column whose title is Title as the grid shows it, case and accents aside ("são pedro" is
-// SÃO PEDRO's qt4); none when no column has it.
-std::optional<std::string> StockColumnField(const std::string& Title);
 
 // The window's letters, which its grid and so the widths of every document's columns follow.
 QFont StockWindowFont(bool Bold = false);

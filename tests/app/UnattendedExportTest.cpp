@@ -3,10 +3,10 @@
 #include "common/SettingsScope.h"
 #include "common/XlsxReader.h"
 #include "stock/CsvExport.h"
+#include "stock/StockColumns.h"
 #include "stock/StockRefresh.h"
 #include "stores/Stores.h"
 #include "support/TestStores.h"
-#include "window/StockGridColumns.h"
 
 #include <gtest/gtest.h>
 

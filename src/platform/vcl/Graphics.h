@@ -1,19 +1,12 @@
 #pragma once
 
+#include "platform/sysutils/Colors.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
 
 #include <cstdint>
-
-// A colour as the window's design gives it: 0x00BBGGRR, red in the low byte.
-using TColor = uint32_t;
-
-constexpr TColor clBlack = 0x000000;
-constexpr TColor clNavy = 0x800000;
-constexpr TColor clYellow = 0x00FFFF;
-constexpr TColor clWhite = 0xFFFFFF;
-constexpr TColor clMoneyGreen = 0xC0DCC0;
 
 inline QColor ColorToQColor(TColor Color) {
     return QColor(static_cast<int>(Color & 0xFF), static_cast<int>((Color >> 8) & 0xFF),

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Grows the kept corpus of the fuzz targets: each target fuzzes for a while from its kept corpus (tests/fuzz/corpus/
+# TARGET) into a scratch folder, with its dictionary when it has one, then the two are merged back into the kept
+# corpus with libFuzzer's -merge=1, which keeps only the inputs that add coverage. Run it on a developer's machine,
+# never in CI; commit the corpus it leaves. The fuzzers run at the lowest priority, so other work goes first.
+#
+#   grow_corpus.sh [-s SECONDS] [-j JOBS] [TARGET...]   every target when none is named; 3600 s each by default
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+top=$(cd "$here/.." && pwd)
+seconds=3600
+jobs=1
+while getopts "s:j:" option; do
+  case $option in
+  s) seconds=$OPTARG ;;
+  j) jobs=$OPTARG ;;
+  *) exit 64 ;;
+  esac
+done
+shift $((OPTIND - 1))
+
+build=$top/build-fuzz
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DOSKAVET_FUZZ=ON -DOSKAVET_WITH_QT=OFF -DOSKAVET_BENCHMARKS=OFF >/dev/null
+cmake --build "$build" -j2 --target fuzzers
+targets=("$@")
+((${#targets[@]} > 0)) || mapfile -t targets < <(find "$top/tests/fuzz/corpus" -mindepth 1 -maxdepth 1 -type d -printf '%f\n' | sort)
+
+for target in "${targets[@]}"; do
+  kept=$top/tests/fuzz/corpus/$target
+  scratch=$(mktemp -d)
+  dictionary=()
+  [[ -f $kept.dict ]] && dictionary=(-dict="$kept.dict")
+  echo "== $target: $seconds s from $(find "$kept" -type f | wc -l) inputs"
+  chrt --idle 0 "$build/tests/fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 -jobs="$jobs" \
+    -workers="$jobs" "${dictionary[@]}" -artifact_prefix="$scratch/" "$scratch" "$kept" 2>&1 |
+    grep -E '^#[0-9]+.*(DONE|pulse)|stat::|ERROR|Property failed' | tail -n 12 || true
+  if compgen -G "$scratch/crash-*" >/dev/null || compgen -G "$scratch/leak-*" >/dev/null ||
+    compgen -G "$scratch/timeout-*" >/dev/null; then
+    echo "$target found a fault: the inputs are in $scratch" >&2
+    exit 1
+  fi
+  merged=$(mktemp -d)
+  chrt --idle 0 "$build/tests/fuzz/$target" -merge=1 "${dictionary[@]}" "$merged" "$kept" "$scratch" 2>&1 |
+    grep -E 'MERGE-OUTER: [0-9]+ new files' || true
+  rm -rf "$kept" && mv "$merged" "$kept" && rm -rf "$scratch"
+  echo "== $target: $(find "$kept" -type f | wc -l) inputs kept"
+done
