@@ -4,16 +4,14 @@
 # corpus with libFuzzer's -merge=1, which keeps only the inputs that add coverage. Run it on a developer's machine,
 # never in CI; commit the corpus it leaves. The fuzzers run at the lowest priority, so other work goes first.
 #
-#   grow_corpus.sh [-s SECONDS] [-j JOBS] [TARGET...]   every target when none is named; 3600 s each by default
+#   grow_corpus.sh [-s SECONDS] [TARGET...]   every target when none is named; 3600 s each by default
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 top=$(cd "$here/.." && pwd)
 seconds=3600
-jobs=1
-while getopts "s:j:" option; do
+while getopts "s:" option; do
   case $option in
   s) seconds=$OPTARG ;;
-  j) jobs=$OPTARG ;;
   *) exit 64 ;;
   esac
 done
@@ -32,8 +30,8 @@ for target in "${targets[@]}"; do
   dictionary=()
   [[ -f $kept.dict ]] && dictionary=(-dict="$kept.dict")
   echo "== $target: $seconds s from $(find "$kept" -type f | wc -l) inputs"
-  chrt --idle 0 "$build/tests/fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 -jobs="$jobs" \
-    -workers="$jobs" "${dictionary[@]}" -artifact_prefix="$scratch/" "$scratch" "$kept" 2>&1 |
+  chrt --idle 0 "$build/tests/fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 \
+    "${dictionary[@]}" -artifact_prefix="$scratch/" "$scratch" "$kept" 2>&1 |
     grep -E '^#[0-9]+.*(DONE|pulse)|stat::|ERROR|Property failed' | tail -n 12 || true
   if compgen -G "$scratch/crash-*" >/dev/null || compgen -G "$scratch/leak-*" >/dev/null ||
     compgen -G "$scratch/timeout-*" >/dev/null; then
