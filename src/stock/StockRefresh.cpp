@@ -393,13 +393,11 @@ void RefreshStock(TStockTables& Tables, const TStockQueries& Queries, TStockRefr
     Host.RefreshEnded(summary);
 }
 
-std::string StoreWaitText(const std::vector<TStoreWait>& Waits) {
-    // Shorter silences are the ordinary pauses of a slow link.
-    constexpr auto silent = std::chrono::seconds(5);
+std::string StoreWaitText(const std::vector<TStoreWait>& Waits, std::chrono::milliseconds SilenceShown) {
     std::string reading;
     std::string waiting;
     for (const auto& wait : Waits) {
-        if (wait.Silence < silent) {
+        if (wait.Silence < SilenceShown) {
             reading += (reading.empty() ? "Lendo " : ", ") + wait.Store;
             continue;
         }

@@ -62,10 +62,15 @@ struct TStoreWait {
 };
 using TStoreWaits = std::function<std::vector<TStoreWait>()>;
 
+// How long a store may send nothing before the waiting line names it: shorter silences are the ordinary pauses of a
+// slow link.
+inline constexpr std::chrono::milliseconds StoreSilenceShown = std::chrono::seconds(5);
+
 // The line that tells the user which stores the run still waits for: "Lendo Juazeiro, Crato" for the stores that
-// send, and "Aguardando São Pedro: sem dados há 12 s" for each one silent for more than a few seconds; empty when
-// the run waits for none.
-std::string StoreWaitText(const std::vector<TStoreWait>& Waits);
+// send, and "Aguardando São Pedro: sem dados há 12 s" for each one silent for SilenceShown or longer; empty when the
+// run waits for none.
+std::string StoreWaitText(const std::vector<TStoreWait>& Waits,
+                          std::chrono::milliseconds SilenceShown = StoreSilenceShown);
 
 // What the refresh needs of the window and the application object, and nothing more.
 class TStockRefreshHost {

@@ -263,7 +263,7 @@ void TForm1::StoresBeingRead(const TStoreWaits& Waits) {
 }
 
 void TForm1::ShowStoreWaits() {
-    const std::string text = storeWaits_ ? StoreWaitText(storeWaits_()) : std::string();
+    const std::string text = storeWaits_ ? StoreWaitText(storeWaits_(), SilenceShown) : std::string();
     const int totalsRight = std::max({TotalsRight, Label3->geometry().right() + 1, Label4->geometry().right() + 1});
     Label5->move(totalsRight + 16, Label5->y());
     Label5->SetCaption(text);

@@ -84,6 +84,8 @@ public:
     bool ExportXlsxTo(const QString& Path);
     // How long an export runs before its progress box shows.
     int ExportProgressDelayMs = 500;
+    // How long a store sends nothing before the waiting line names it.
+    std::chrono::milliseconds SilenceShown = StoreSilenceShown;
 
     // The print preview over the pages, from which the print dialog prints them.
     void PrintClick();

@@ -11,17 +11,23 @@ namespace {
 
 // A new connection waits 15 seconds for a server that takes the TCP connection and never answers the login.
 TEST(ConnectionTimeoutTest, ANewConnectionWaitsFifteenSecondsForTheLogin) {
+    EXPECT_EQ(TUniConnection("Central").ConnectionTimeout, 15);
+}
+
+// A server that takes the connection and never answers the login: the wait ends at the connection's time-out, two
+// seconds here where the program's own is fifteen.
+TEST(ConnectionTimeoutTest, ALoginThatNeverComesIsGivenUpAtTheTimeOut) {
     TMySQLUniProvider MySQL;
     TUniConnection Central("Central");
-    EXPECT_EQ(Central.ConnectionTimeout, 15);
+    Central.ConnectionTimeout = 2;
     TSilentListener silent(8);
     Central.Server = "127.0.0.1";
     Central.Port = silent.Port();
     const auto start = std::chrono::steady_clock::now();
     EXPECT_THROW(Central.Connect(), EUniError);
     const auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(waited, std::chrono::seconds(14));
-    EXPECT_LT(waited, std::chrono::seconds(20)) << "the wait ends at the time-out";
+    EXPECT_GE(waited, std::chrono::seconds(2) - std::chrono::milliseconds(100));
+    EXPECT_LT(waited, std::chrono::seconds(12)) << "the wait ends at the time-out";
     EXPECT_FALSE(Central.Connected());
 }
 

@@ -169,7 +169,9 @@ INSTANTIATE_TEST_SUITE_P(Stores, SilentResultTest, testing::ValuesIn(silentResul
 TEST_F(SilentLinkWaitTest, TheWaitingLineNamesTheSilentStoreWithItsSecondsAndGoesAfterTheRun) {
     stores.Load(Store::Central, Products(2));
     const auto proxy = SilentInTheResult(Store::Crato, largeBranch);
-    form.Crato.ReadTimeout = 7;
+    // The line names a store silent for longer than the ordinary pauses; the test shortens them.
+    form.SilenceShown = std::chrono::seconds(1);
+    form.Crato.ReadTimeout = 3;
     std::string seen;
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, &form, [&] {
