@@ -1,5 +1,6 @@
 #include "app/ExitCodes.h"
 #include "app/ProgramRun.h"
+#include "common/CommandOutput.h"
 #include "common/SettingsScope.h"
 #include "common/XlsxReader.h"
 #include "stock/CsvExport.h"
@@ -13,9 +14,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <functional>
-#include <memory>
 #include <utility>
 
 namespace fs = std::filesystem;
@@ -69,13 +68,7 @@ std::vector<std::vector<std::string>> CsvRows(std::string Text) {
 // The text of a PDF file, as poppler's pdftotext lays out its pages, each run of spaces as one and the letters the
 // font joins ("ﬁ") apart again.
 std::string PdfText(const fs::path& File) {
-    const std::string command = "pdftotext -layout -enc UTF-8 '" + File.string() + "' - 2>&1";
-    const std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), &pclose);
-    if (!pipe) throw std::runtime_error("cannot run " + command);
-    std::string text;
-    char buffer[4096];
-    while (const size_t read = std::fread(buffer, 1, sizeof buffer, pipe.get()))
-        text.append(buffer, read);
+    const std::string text = CommandOutput("pdftotext -layout -enc UTF-8 '" + File.string() + "' - 2>&1");
     std::string plain;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text.compare(i, 3, "\xEF\xAC\x81") == 0) {

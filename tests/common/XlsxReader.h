@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/CommandOutput.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -11,13 +13,7 @@
 // the script lists them. A key that is missing is an empty cell; a file the reader cannot open raises.
 inline std::map<std::string, std::string> ReadXlsx(const std::filesystem::path& Path) {
     // Debian's python3-openpyxl serves Debian's interpreter, whatever other one comes first on the PATH.
-    const std::string command = "/usr/bin/python3 '" OSKAVET_XLSX_READER "' '" + Path.string() + "' 2>&1";
-    const std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), &pclose);
-    if (!pipe) throw std::runtime_error("cannot run " + command);
-    std::string output;
-    char buffer[4096];
-    while (const size_t read = std::fread(buffer, 1, sizeof buffer, pipe.get()))
-        output.append(buffer, read);
+    const std::string output = CommandOutput("/usr/bin/python3 '" OSKAVET_XLSX_READER "' '" + Path.string() + "' 2>&1");
     std::map<std::string, std::string> facts;
     size_t start = 0;
     while (start < output.size()) {

@@ -88,11 +88,7 @@ TEST_F(RefreshWaitTest, ClosingTheWindowWhileABranchsNameIsLookedUpEndsTheRunAnd
     CloseWhen([&nameServer] { return nameServer.Asked(); });
     Refresh();
     EXPECT_TRUE(nameServer.Asked()) << "the lookup reached the name server";
-    EXPECT_GE(SinceClose(), 0) << "the run ended before it could be closed";
-    EXPECT_LT(SinceClose(), 1000) << "the run ends within a second of the close";
-    EXPECT_TRUE(answerer.Boxes().empty()) << "no box comes while the program closes";
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !form.isVisible(); }, 1000));
-    EXPECT_EQ(OwnThreadsLeft(), 0) << "every thread of ours has ended";
+    ExpectTheRunEndedAtTheClose();
     // No child left: neither running (0) nor ended and waiting to be reaped (its process number).
     int status = 0;
     EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1) << "the lookup's process is left";

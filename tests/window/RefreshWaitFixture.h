@@ -3,6 +3,7 @@
 // What the tests of a refresh that waits on its stores share: the window over the test stores, a way to close it
 // during the run, and a store reached through a link that goes silent in the middle of its result.
 #include "WindowFixture.h"
+#include "support/OwnThreads.h"
 #include "uni/CuttingProxy.h"
 #include "uni/SilentListener.h"
 
@@ -65,6 +66,16 @@ protected:
     }
 
     qint64 SinceClose() const { return sinceClose_.isValid() ? sinceClose_.elapsed() : -1; }
+
+    // A run closed while it waited ended within a second of the close, with no box, the window gone and no thread of
+    // ours left.
+    void ExpectTheRunEndedAtTheClose() {
+        EXPECT_GE(SinceClose(), 0) << "the run ended before it could be closed";
+        EXPECT_LT(SinceClose(), 1000) << "the run ends within a second of the close";
+        EXPECT_TRUE(answerer.Boxes().empty()) << "no box comes while the program closes";
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !form.isVisible(); }, 1000));
+        EXPECT_EQ(OwnThreadsLeft(), 0) << "every thread of ours has ended";
+    }
 
 private:
     QTimer closer_;

@@ -156,11 +156,7 @@ TEST_P(SilentResultTest, ClosingTheWindowWhileAStoreIsSilentInItsResultEndsTheRu
     // The close comes from a timer in the run: a look that waited would hold the run itself.
     CloseWhen([&proxy] { return proxy->SilentNow(); });
     Refresh();
-    EXPECT_GE(SinceClose(), 0) << "the run ended before it could be closed";
-    EXPECT_LT(SinceClose(), 1000) << "the run ends within a second of the close";
-    EXPECT_TRUE(answerer.Boxes().empty()) << "no box comes while the program closes";
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !form.isVisible(); }, 1000));
-    EXPECT_EQ(OwnThreadsLeft(), 0) << "every thread of ours has ended";
+    ExpectTheRunEndedAtTheClose();
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, SilentResultTest, testing::ValuesIn(silentResultCases),

@@ -24,11 +24,7 @@ TEST_F(RefreshWaitTest, ClosingTheWindowWhileAVerifiedBranchIsSilentInItsResultE
     CloseWhen([&proxy] { return proxy.SilentNow(); });
     Refresh();
     EXPECT_TRUE(proxy.Silenced()) << "the link went silent in the result";
-    EXPECT_GE(SinceClose(), 0) << "the run ended before it could be closed";
-    EXPECT_LT(SinceClose(), 1000) << "the run ends within a second of the close";
-    EXPECT_TRUE(answerer.Boxes().empty()) << "no box comes while the program closes";
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !form.isVisible(); }, 1000));
-    EXPECT_EQ(OwnThreadsLeft(), 0) << "every thread of ours has ended";
+    ExpectTheRunEndedAtTheClose();
 }
 
 } // namespace
