@@ -1,6 +1,7 @@
 #pragma once
 
 #include "stock/ExportFile.h"
+#include "stock/PagePlan.h"
 #include "stock/StockCells.h"
 
 #include <cstdint>
@@ -11,7 +12,8 @@
 #include <vector>
 
 inline constexpr const char* XlsxSheetName = "Estoque";
-inline constexpr const char* XlsxDocumentTitle = "Estoque consolidado";
+// The workbook is titled as the printed pages are.
+inline constexpr const char* XlsxDocumentTitle = PrintedTitle;
 // The rows a sheet holds, its titles' row included.
 inline constexpr int XlsxSheetRows = 1'048'576;
 
