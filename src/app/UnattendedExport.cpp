@@ -58,12 +58,10 @@ public:
 
     // The branch columns whose branch was read: only those can miss a product.
     std::vector<std::string> ReadBranchFields() const {
-        std::vector<std::string> read;
-        for (const char* field : {"qt2", "qt3", "qt4"})
-            if (std::none_of(unread_.begin(), unread_.end(),
-                             [field](const auto& Unread) { return Unread.first.FieldName == field; }))
-                read.emplace_back(field);
-        return read;
+        std::vector<std::string> unread;
+        for (const auto& [branch, time] : unread_)
+            unread.push_back(branch.FieldName);
+        return BranchFieldsRead(unread);
     }
 
     void SetGaugeVisible(bool) override {}

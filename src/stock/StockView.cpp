@@ -184,6 +184,13 @@ int TStockView::Total() const {
     return tables_.memEstoque.BaseCount();
 }
 
+std::vector<std::string> BranchFieldsRead(const std::vector<std::string>& UnreadFields) {
+    std::vector<std::string> read;
+    for (const char* field : {"qt2", "qt3", "qt4"})
+        if (std::find(UnreadFields.begin(), UnreadFields.end(), field) == UnreadFields.end()) read.emplace_back(field);
+    return read;
+}
+
 std::string ProductCountText(int Shown, int Total, const TFormatSettings& Settings) {
     return WithThousands(Shown, Settings.ThousandSeparator) + " de " +
            WithThousands(Total, Settings.ThousandSeparator) + " produtos";

@@ -30,6 +30,9 @@ struct TStockFilter {
 // "1.234 de 97.500 produtos", with the thousands separator of Settings.
 std::string ProductCountText(int Shown, int Total, const TFormatSettings& Settings);
 
+// The branch columns (qt2, qt3, qt4) but those of the branches that a refresh could not read.
+std::vector<std::string> BranchFieldsRead(const std::vector<std::string>& UnreadFields);
+
 // The totals of the rows shown, as the grand totals are made.
 struct TShownTotals {
     std::string Cost;
@@ -101,7 +104,7 @@ private:
     TStockTables& tables_;
     std::optional<TStockSort> sort_;
     TStockFilter filter_;
-    std::vector<std::string> readBranches_{"qt2", "qt3", "qt4"};
+    std::vector<std::string> readBranches_ = BranchFieldsRead({});
     std::function<void()> breathe_;
     bool applying_ = false;
     bool descriptionsRead_ = false;

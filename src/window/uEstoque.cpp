@@ -155,7 +155,7 @@ void TForm1::Button1Click(QObject*) {
     view_.Suspend();
     const auto reapply = [this, viewed, current] {
         if (Closing()) return;
-        view_.SetReadBranches(ReadBranchFields());
+        view_.SetReadBranches(BranchFieldsRead(unreadFields_));
         ApplyView(view_.Sort(), view_.Filter());
         if (viewed && current) memEstoque.Locate("codprod", std::to_string(*current));
     };
@@ -393,7 +393,7 @@ void TForm1::ApplyView(const std::optional<TStockSort>& Sort, const TStockFilter
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
     messages_.Reset();
-    view_.SetReadBranches(ReadBranchFields());
+    view_.SetReadBranches(BranchFieldsRead(unreadFields_));
     view_.Apply(Sort, Filter);
     int column = -1;
     const auto& columns = DBGrid1->Columns();
@@ -407,13 +407,6 @@ void TForm1::ApplyView(const std::optional<TStockSort>& Sort, const TStockFilter
 void TForm1::ShowViewCounts() {
     FilterBar1->ShowCounts(QString::fromStdString(view_.CountText(FormatSettings())),
                            view_.Filter().Any() ? std::optional(view_.ShownTotals()) : std::nullopt);
-}
-
-std::vector<std::string> TForm1::ReadBranchFields() const {
-    std::vector<std::string> read;
-    for (const char* field : {"qt2", "qt3", "qt4"})
-        if (std::find(unreadFields_.begin(), unreadFields_.end(), field) == unreadFields_.end()) read.push_back(field);
-    return read;
 }
 
 void TForm1::CreateFilterBar() {

@@ -140,7 +140,6 @@ private:
     void ApplyView(const std::optional<TStockSort>& Sort, const TStockFilter& Filter);
     void ShowViewCounts();
     void HandleEvents(bool UserInput);
-    std::vector<std::string> ReadBranchFields() const;
 
     void SetGaugeVisible(bool Visible) override;
     void SetGaugeMaxValue(int MaxValue) override;
