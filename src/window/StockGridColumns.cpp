@@ -41,6 +41,12 @@ std::optional<std::string> StockColumnField(const std::string& Title) {
     return std::nullopt;
 }
 
+std::string StockColumnTitle(const std::string& FieldName) {
+    for (const auto& column : StockGridColumns())
+        if (column.FieldName == FieldName) return column.Title;
+    return FieldName;
+}
+
 QFont StockWindowFont(bool Bold) {
     return DesignFont(QStringLiteral("Tahoma"), 11, Bold);
 }

@@ -18,6 +18,9 @@ std::vector<TTableColumn> StockTableColumns();
 // SÃO PEDRO's qt4); none when no column has it.
 std::optional<std::string> StockColumnField(const std::string& Title);
 
+// The title of the column of the field FieldName, as the grid shows it.
+std::string StockColumnTitle(const std::string& FieldName);
+
 // The window's letters, which its grid and so the widths of every document's columns follow.
 QFont StockWindowFont(bool Bold = false);
 
