@@ -65,7 +65,8 @@ void TStoreSummaryChart::Show(const TStoreSummary& Summary, const std::vector<st
     auto* values = new QValueAxis;
     // Room above the highest bar for its value.
     values->setRange(0, top > 0 ? top * 1.15 : 1);
-    values->setLabelFormat(QStringLiteral("%.0f"));
+    // The bars carry their values in the user's format; the axis's own labels know no thousands separator.
+    values->setLabelsVisible(false);
     chart->addAxis(values, Qt::AlignLeft);
     series->attachAxis(values);
     viewport()->update();
@@ -76,8 +77,12 @@ void TStoreSummaryChart::drawForeground(QPainter* Painter, const QRectF& Rect) {
     const auto series = chart()->series();
     if (series.isEmpty()) return;
     Painter->save();
+    // The window's letters are sized in pixels, as designed.
     QFont small = font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
+    if (small.pixelSize() > 0)
+        small.setPixelSize(std::max(1, small.pixelSize() * 9 / 10));
+    else
+        small.setPointSizeF(small.pointSizeF() * 0.9);
     Painter->setFont(small);
     Painter->setPen(Qt::black);
     const QFontMetricsF metrics(small);
@@ -125,7 +130,7 @@ TStoreSummaryPanel::TStoreSummaryPanel(QWidget* Parent) : QWidget(Parent) {
     heading->addWidget(title);
     heading->addWidget(filter_, 1);
     auto* body = new QHBoxLayout;
-    body->addWidget(table_, 0);
+    body->addWidget(table_, 0, Qt::AlignTop);
     body->addWidget(chart_, 1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 2, 4, 2);
@@ -142,6 +147,8 @@ void TStoreSummaryPanel::Show(const TStoreSummary& Summary, const std::vector<st
         ShowLine(static_cast<int>(store), Titles[store], Summary.Stores()[store]);
     ShowLine(static_cast<int>(Summary.Stores().size()), StoreSummaryTotalTitle, Summary.Total());
     table_->setFixedWidth(table_->horizontalHeader()->length() + 2 * table_->frameWidth());
+    table_->setFixedHeight(table_->horizontalHeader()->height() + table_->verticalHeader()->length() +
+                           2 * table_->frameWidth());
     chart_->Show(Summary, Titles);
 }
 
