@@ -20,12 +20,13 @@ const QString SortName = QStringLiteral("sort");
 const QString AlertName = QStringLiteral("alert");
 
 // Each export's option, in the order an unattended run writes the files.
-const std::array<std::pair<TExportFormat, QString>, 3> ExportNames{{
+const std::array<std::pair<TExportFormat, QString>, 4> ExportNames{{
     {TExportFormat::Csv, QStringLiteral("export-csv")},
     {TExportFormat::Xlsx, QStringLiteral("export-xlsx")},
     {TExportFormat::Pdf, QStringLiteral("export-pdf")},
+    {TExportFormat::Summary, QStringLiteral("export-summary")},
 }};
-const std::string ExportsNamed = "--export-csv, --export-xlsx ou --export-pdf";
+const std::string ExportsNamed = "--export-csv, --export-xlsx, --export-pdf ou --export-summary";
 
 // The window's filters by the names scripts give them: "Estoque negativo", "Faltando em filial", "Sem estoque".
 const std::array<std::pair<const char*, bool TStockFilter::*>, 3> FilterNames{{
@@ -56,6 +57,10 @@ const std::vector<QCommandLineOption>& Options() {
         QCommandLineOption(ExportNames[1].second, Text("o mesmo numa planilha, como \"Exportar planilha\" da janela"),
                            QStringLiteral("ARQUIVO")),
         QCommandLineOption(ExportNames[2].second, Text("o mesmo num PDF, como \"Exportar PDF\" da janela"),
+                           QStringLiteral("ARQUIVO")),
+        QCommandLineOption(ExportNames[3].second,
+                           Text("o mesmo, só o resumo por loja, num CSV como o de \"Exportar CSV\": uma linha "
+                                "por loja e a do total, como o painel \"Resumo por loja\" da janela"),
                            QStringLiteral("ARQUIVO")),
         QCommandLineOption(FilterName,
                            Text("exporta só os produtos do filtro da janela: negative (\"Estoque negativo\"), "
@@ -192,7 +197,8 @@ std::string HelpText() {
     std::string text =
         "Uso: Oskavet [--config ARQUIVO]\n"
         "       Oskavet [--config ARQUIVO] --export-csv ARQUIVO | --export-xlsx ARQUIVO | "
-        "--export-pdf ARQUIVO...\n"
+        "--export-pdf ARQUIVO |\n"
+        "               --export-summary ARQUIVO...\n"
         "               [--filter FILTRO]... [--text TEXTO] [--sort COLUNA[:desc]] [--alert] [--quiet]\n\n"
         "Mostra numa janela o estoque da loja central e das filiais Juazeiro, Crato e São Pedro.\n"
         "Com uma ou mais exportações, lê as lojas uma só vez, sem janela, e grava cada arquivo com "

@@ -11,7 +11,7 @@
 #include <vector>
 
 // A file an unattended run writes, in one of the window's export formats.
-enum class TExportFormat { Csv, Xlsx, Pdf };
+enum class TExportFormat { Csv, Xlsx, Pdf, Summary };
 
 struct TExportTarget {
     TExportFormat Format;
@@ -24,7 +24,7 @@ struct TCommandLine {
     TAction Action = TAction::Window;
     // Another stores.ini than the one found in the usual places.
     std::optional<std::filesystem::path> Config;
-    // The files of an unattended export, each format at most once, in the order CSV, workbook, PDF.
+    // The files of an unattended export, each format at most once, in the order CSV, workbook, PDF, summary.
     std::vector<TExportTarget> Exports;
     // Drops the warnings of an unattended export, never its errors.
     bool Quiet = false;

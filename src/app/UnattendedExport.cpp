@@ -22,6 +22,7 @@
 #include <array>
 #include <ctime>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -64,6 +65,14 @@ public:
         return BranchFieldsRead(unread);
     }
 
+    // The marks the window would put on the titles of the branches not read, by their columns.
+    std::map<std::string, std::string> UnreadMarks() const {
+        std::map<std::string, std::string> marks;
+        for (const auto& [branch, time] : unread_)
+            marks[branch.FieldName] = UnreadBranchMark(branch, time);
+        return marks;
+    }
+
     void SetGaugeVisible(bool) override {}
     void SetGaugeMaxValue(int) override {}
     void SetGaugeProgress(int) override {}
@@ -98,8 +107,9 @@ void ToolkitMessage(QtMsgType Type, const QMessageLogContext&, const QString& Me
 }
 
 bool NeedsLayout(const TCommandLine& Line) {
-    return std::any_of(Line.Exports.begin(), Line.Exports.end(),
-                       [](const TExportTarget& Target) { return Target.Format != TExportFormat::Csv; });
+    return std::any_of(Line.Exports.begin(), Line.Exports.end(), [](const TExportTarget& Target) {
+        return Target.Format == TExportFormat::Xlsx || Target.Format == TExportFormat::Pdf;
+    });
 }
 
 // The grid the window would show over the run's rows, never shown: the workbook takes its columns' widths and the
@@ -142,6 +152,9 @@ void Write(const TExportTarget& Target, const TTableCells& Cells, const TStockDo
             [&](const QPagedPaintDevice& Device) { return StockPagesOn(Hidden->Grid(), Cells, Facts, Device); },
             Unstoppable);
         return;
+    case TExportFormat::Summary:
+        ExportStoreSummaryCsv(Target.File, *Facts.Summary, StoreSummaryTitles(), FormatSettings());
+        return;
     }
 }
 
@@ -181,8 +194,9 @@ int RunUnattendedExport(const TCommandLine& Line, char* ProgramName) {
     TStockView view(*run);
     view.SetReadBranches(run->ReadBranchFields());
     view.Apply(Line.Sort, Line.Filter);
-    const TStockDocumentFacts facts =
+    TStockDocumentFacts facts =
         StockDocumentFacts(*run, view, run->Summary(), run->Ended(), run->CostText(), run->SaleText());
+    facts.Summary = TStoreSummary::Of(*run, run->UnreadMarks());
     const std::unique_ptr<THiddenGrid> hidden = toolkit ? std::make_unique<THiddenGrid>(*run) : nullptr;
     const TTableCells cells(run->memEstoque, StockTableColumns());
 

@@ -64,3 +64,23 @@ bool ExportCsv(const std::filesystem::path& Path, const TTableCells& Cells, cons
     Progress(rows);
     return true;
 }
+
+void ExportStoreSummaryCsv(const std::filesystem::path& Path, const TStoreSummary& Summary,
+                           const std::vector<std::string>& StoreTitles, const TFormatSettings& Settings) {
+    const TFormatSettings numbers{Settings.DecimalSeparator, ""};
+    const char separator = CsvSeparator(Settings);
+    std::string buffer(ByteOrderMark);
+    AppendLine(buffer, {StoreSummaryColumns.begin(), StoreSummaryColumns.end()}, separator);
+    const auto line = [&](const std::string& Title, const TStoreSummaryRow& Row) {
+        std::vector<std::string> fields{Title};
+        for (auto& cell : StoreSummaryCells(Row, numbers))
+            fields.push_back(std::move(cell));
+        AppendLine(buffer, fields, separator);
+    };
+    for (size_t store = 0; store < Summary.Stores().size(); ++store)
+        line(StoreTitles[store], Summary.Stores()[store]);
+    line(StoreSummaryTotalTitle, Summary.Total());
+    TSideFile file(Path);
+    file.Write(buffer);
+    file.Commit();
+}

@@ -2,10 +2,12 @@
 
 #include "stock/ExportFile.h"
 #include "stock/StockCells.h"
+#include "stock/StoreSummary.h"
 
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A CSV file in the user's language: `;` between fields where the decimal separator is a comma, `,` otherwise.
 char CsvSeparator(const TFormatSettings& Settings);
@@ -20,3 +22,9 @@ void AppendCsvField(std::string& Out, std::string_view Field, char Separator);
 // export, and leaves no file then; raises EInOutError, naming the file, when it cannot be written.
 bool ExportCsv(const std::filesystem::path& Path, const TTableCells& Cells, const TFormatSettings& Settings,
                const TExportProgress& Progress);
+
+// Writes the summary per store to the file Path as ExportCsv writes a table: its titles, a line per store headed by
+// its title in StoreTitles (in the summary's order), then the total's. Raises EInOutError, naming the file, when it
+// cannot be written.
+void ExportStoreSummaryCsv(const std::filesystem::path& Path, const TStoreSummary& Summary,
+                           const std::vector<std::string>& StoreTitles, const TFormatSettings& Settings);

@@ -39,3 +39,9 @@ std::optional<std::string> StockColumnField(const std::string& Title) {
         if (FoldForFind(column.Title) == wanted) return column.FieldName;
     return std::nullopt;
 }
+
+std::string StockColumnTitle(const std::string& FieldName) {
+    for (const auto& column : StockColumns())
+        if (column.FieldName == FieldName) return column.Title;
+    return FieldName;
+}

@@ -23,3 +23,5 @@ std::vector<TTableColumn> StockTableColumns();
 // The field of the column whose title is Title as the grid shows it, case and accents aside ("são pedro" is
 // SÃO PEDRO's qt4); none when no column has it.
 std::optional<std::string> StockColumnField(const std::string& Title);
+// The title of the column that shows FieldName as the grid shows it; the field's name for a field no column shows.
+std::string StockColumnTitle(const std::string& FieldName);

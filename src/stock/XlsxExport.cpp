@@ -97,6 +97,34 @@ public:
             worksheet_write_string(worksheet_, row_++, 0, OneLine(mark).c_str(), nullptr);
     }
 
+    // A line per store and the total under the summary's titles, the counts and values as numbers in the grid's
+    // formats, and a chart of the stores' values beside them. The sheet is written row after row, as constant memory
+    // mode writes every sheet.
+    void WriteSummary() {
+        if (!sheet_.Summary) return;
+        const TSheetSummary& summary = *sheet_.Summary;
+        worksheet_ = workbook_add_worksheet(workbook_.get(), XlsxSummarySheetName);
+        if (!worksheet_) file_.Fail(errno);
+        lxw_format* count = workbook_add_format(workbook_.get());
+        format_set_num_format(count, "#,##0");
+        lxw_format* money = workbook_add_format(workbook_.get());
+        format_set_num_format(money, SpreadsheetFormat("##,##0.00").c_str());
+        worksheet_set_column(worksheet_, 0, 0, 12, nullptr);
+        worksheet_set_column(worksheet_, 1, static_cast<lxw_col_t>(StoreSummaryColumns.size() - 1), 18, nullptr);
+        row_ = 0;
+        if (!summary.Filter.empty()) worksheet_write_string(worksheet_, row_++, 0, summary.Filter.c_str(), nullptr);
+        const lxw_row_t titles = row_;
+        for (size_t column = 0; column < StoreSummaryColumns.size(); ++column)
+            worksheet_write_string(worksheet_, row_, static_cast<lxw_col_t>(column), StoreSummaryColumns[column],
+                                   bold_);
+        ++row_;
+        const auto& stores = summary.Summary.Stores();
+        for (size_t store = 0; store < stores.size(); ++store)
+            WriteSummaryLine(summary.Titles[store], stores[store], count, money, nullptr);
+        WriteSummaryLine(StoreSummaryTotalTitle, summary.Summary.Total(), count, money, bold_);
+        AddSummaryChart(titles, static_cast<lxw_row_t>(titles + stores.size()));
+    }
+
     // Hands the workbook over to be packed and freed, whatever the outcome.
     lxw_workbook* Release() { return workbook_.release(); }
 
@@ -148,6 +176,39 @@ private:
         for (lxw_col_t column = 0; column <= lastColumn_; ++column)
             worksheet_write_string(worksheet_, 0, column, cells_.Titles()[column].c_str(), bold_);
         row_ = 1;
+    }
+
+    void WriteSummaryLine(const std::string& Title, const TStoreSummaryRow& Line, lxw_format* Count, lxw_format* Money,
+                          lxw_format* Bold) {
+        worksheet_write_string(worksheet_, row_, 0, Title.c_str(), Bold);
+        const double counts[] = {static_cast<double>(Line.Positive), static_cast<double>(Line.Units),
+                                 static_cast<double>(Line.Negative)};
+        for (lxw_col_t column = 1; column <= 3; ++column)
+            worksheet_write_number(worksheet_, row_, column, counts[column - 1], Count);
+        if (Line.Unread)
+            worksheet_write_string(worksheet_, row_, 4, UnreadStoreText, nullptr);
+        else if (Line.Missing)
+            worksheet_write_number(worksheet_, row_, 4, *Line.Missing, Count);
+        worksheet_write_number(worksheet_, row_, 5, static_cast<double>(Line.Cost.Value()), Money);
+        worksheet_write_number(worksheet_, row_, 6, static_cast<double>(Line.Sale.Value()), Money);
+        ++row_;
+    }
+
+    // The stores' values at cost and at sale as columns, over the sheet's cells (the total's line left out).
+    void AddSummaryChart(lxw_row_t Titles, lxw_row_t LastStore) {
+        lxw_chart* chart = workbook_add_chart(workbook_.get(), LXW_CHART_COLUMN);
+        if (!chart) file_.Fail(errno);
+        for (lxw_col_t column = 5; column <= 6; ++column) {
+            lxw_chart_series* series = chart_add_series(chart, nullptr, nullptr);
+            chart_series_set_categories(series, XlsxSummarySheetName, Titles + 1, 0, LastStore, 0);
+            chart_series_set_values(series, XlsxSummarySheetName, Titles + 1, column, LastStore, column);
+            chart_series_set_name_range(series, XlsxSummarySheetName, Titles, column);
+            chart_series_set_labels(series);
+            chart_series_set_labels_num_format(series, SpreadsheetFormat("##,##0.00").c_str());
+        }
+        chart_title_set_name(chart, StoreSummaryTitle);
+        chart_legend_set_position(chart, LXW_CHART_LEGEND_BOTTOM);
+        worksheet_insert_chart(worksheet_, row_ + 1, 0, chart);
     }
 
     // The filter spans the titles and the rows of the sheet, not what comes below them.
@@ -237,6 +298,7 @@ bool ExportXlsx(const std::filesystem::path& Path, const TTableCells& Cells, con
         if (recNo % ProgressRows == 0 && !Progress(recNo)) return false;
     }
     writer.WriteTrailer();
+    writer.WriteSummary();
     TPacked packed;
     if (!Pack(writer.Release(), rows, Progress, packed)) return false;
     if (packed.Result != LXW_NO_ERROR) {

@@ -27,6 +27,25 @@ std::vector<TShownColumn> ShownColumns(const TDBGrid& Grid) {
     return shown;
 }
 
+TPrintedSummary PrintedSummary(const TStoreSummary& Summary) {
+    TPrintedSummary printed;
+    const auto line = [&printed](const std::string& Title, const TStoreSummaryRow& Row) {
+        QStringList cells{QString::fromStdString(Title)};
+        for (const auto& cell : StoreSummaryCells(Row, FormatSettings()))
+            cells << QString::fromStdString(cell);
+        printed.Lines.push_back(cells);
+    };
+    const std::vector<std::string> titles = StoreSummaryTitles();
+    for (size_t store = 0; store < Summary.Stores().size(); ++store) {
+        const TStoreSummaryRow& row = Summary.Stores()[store];
+        line(titles[store], row);
+        printed.Stores << QString::fromStdString(titles[store]);
+        printed.Values.push_back({static_cast<double>(row.Cost.Value()), static_cast<double>(row.Sale.Value())});
+    }
+    line(StoreSummaryTotalTitle, Summary.Total());
+    return printed;
+}
+
 } // namespace
 
 TStockDocumentFacts StockDocumentFacts(const TStockTables& Tables, const TStockView& View,
@@ -42,6 +61,22 @@ TStockDocumentFacts StockDocumentFacts(const TStockTables& Tables, const TStockV
     return facts;
 }
 
+std::vector<std::string> StoreSummaryTitles() {
+    std::vector<std::string> titles;
+    for (const char* field : TStoreSummary::StoreFields())
+        titles.push_back(StockColumnTitle(field));
+    return titles;
+}
+
+std::map<std::string, std::string> TitleMarks(const TDBGrid& Grid) {
+    std::map<std::string, std::string> marks;
+    const auto& columns = Grid.Columns();
+    for (size_t column = 0; column < columns.size(); ++column)
+        if (const QString mark = Grid.TitleMark(static_cast<int>(column)); !mark.isEmpty())
+            marks[columns[column].FieldName] = mark.toStdString();
+    return marks;
+}
+
 std::string UnreadBranchMark(const TUnreadBranch& Branch, const QTime& Time) {
     return Branch.Branch + ": não foi possível ler às " + Time.toString(QStringLiteral("HH:mm:ss")).toStdString() +
            "\n" + Branch.Reason;
@@ -55,6 +90,7 @@ TXlsxSheet StockXlsxSheet(const TDBGrid& Grid, const TStockDocumentFacts& Facts)
     }
     sheet.Totals = {Facts.Cost, Facts.Sale};
     sheet.RefreshEnded = Facts.RefreshEnded;
+    if (Facts.Summary) sheet.Summary = TSheetSummary{StoreSummaryTitles(), *Facts.Summary, Facts.Filter};
     return sheet;
 }
 
@@ -70,6 +106,7 @@ TStockPages StockPagesOn(const TDBGrid& Grid, const TTableCells& Cells, const TS
     report.Totals = {{QString::fromStdString(Facts.Cost.Caption), QString::fromStdString(Facts.CostText)},
                      {QString::fromStdString(Facts.Sale.Caption), QString::fromStdString(Facts.SaleText)}};
     report.Filter = QString::fromStdString(Facts.Filter);
+    if (Facts.Summary) report.Summary = PrintedSummary(*Facts.Summary);
     // The grid's own letters, as the system resolved them.
     const QFont font(QFontInfo(Grid.font()).family());
     return {Cells, std::move(columns), std::move(report), font, Device};

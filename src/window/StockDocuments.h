@@ -3,13 +3,17 @@
 #include "stock/StockCells.h"
 #include "stock/StockRefresh.h"
 #include "stock/StockView.h"
+#include "stock/StoreSummary.h"
 #include "stock/XlsxExport.h"
 #include "window/StockPages.h"
 
 #include <QTime>
 
 #include <ctime>
+#include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 class QPagedPaintDevice;
 class TDBGrid;
@@ -24,6 +28,8 @@ struct TStockDocumentFacts {
     TSheetTotal Sale;
     std::time_t RefreshEnded = 0;
     std::string Filter; // empty: no filter
+    // Where the money is, per store, among the rows the documents take.
+    std::optional<TStoreSummary> Summary;
 };
 
 // The facts of the rows View shows of Tables, from a refresh that ended at RefreshEnded with Summary's totals, which
@@ -31,6 +37,12 @@ struct TStockDocumentFacts {
 TStockDocumentFacts StockDocumentFacts(const TStockTables& Tables, const TStockView& View,
                                        const TRefreshSummary& Summary, std::time_t RefreshEnded,
                                        const std::string& CostText, const std::string& SaleText);
+
+// The titles of the summary's stores as the grid's columns show them (CENTRAL, CRATO, JUAZEIRO, SÃO PEDRO), in the
+// summary's order.
+std::vector<std::string> StoreSummaryTitles();
+// The marks on Grid's titles, by the field of their column: what a summary tells of a branch not read.
+std::map<std::string, std::string> TitleMarks(const TDBGrid& Grid);
 
 // The mark on the title of a branch's column that a refresh could not read at Time: its tooltip, and in every
 // document the line that tells it.

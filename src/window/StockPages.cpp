@@ -1,8 +1,12 @@
 #include "window/StockPages.h"
 
+#include "stock/StoreSummary.h"
+#include "window/StoreSummaryPanel.h"
+
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -54,7 +58,7 @@ TStockPages::TStockPages(const TTableCells& Cells, std::vector<TPrintedColumn> C
     }
 
     const double rowsArea = pageHeight_ - headerHeight_ - rowHeight_;
-    const double openingArea = (OpeningLines() + 0.5) * lineHeight_;
+    const double openingArea = (OpeningLines() + 0.5) * lineHeight_ + SummaryHeight();
     plan_.Rows = cells_.RowCount();
     plan_.PageRows = std::max(1, static_cast<int>(rowsArea / rowHeight_));
     plan_.FirstPageRows = std::max(1, static_cast<int>((rowsArea - openingArea) / rowHeight_));
@@ -159,7 +163,105 @@ double TStockPages::PaintOpening(QPainter& Painter, double Top) const {
                          Fitted(text, pageWidth_).first);
         Top += lineHeight_;
     }
+    Top = PaintSummary(Painter, Top + (report_.Summary ? lineHeight_ / 2 : 0));
     return Top + (OpeningLines() > 0 ? lineHeight_ / 2 : 0);
+}
+
+// The summary's table (its titles and a line per store and the total) and the chart beside it, as tall as ten
+// lines, under half a line's gap.
+double TStockPages::SummaryHeight() const {
+    if (!report_.Summary) return 0;
+    return std::max(static_cast<double>(report_.Summary->Lines.size() + 1), 10.0) * lineHeight_ + lineHeight_ / 2;
+}
+
+double TStockPages::PaintSummary(QPainter& Painter, double Top) const {
+    if (!report_.Summary) return Top;
+    const TPrintedSummary& summary = *report_.Summary;
+    const QFontMetricsF bold(boldFont_, Painter.device());
+    std::vector<double> widths;
+    widths.reserve(StoreSummaryColumns.size());
+    for (const char* title : StoreSummaryColumns)
+        widths.push_back(bold.horizontalAdvance(QString::fromUtf8(title)) + 3 * inset_);
+    for (const QStringList& line : summary.Lines)
+        for (qsizetype column = 0; column < line.size() && column < static_cast<qsizetype>(widths.size()); ++column)
+            widths[static_cast<size_t>(column)] =
+                std::max(widths[static_cast<size_t>(column)], bold.horizontalAdvance(line[column]) + 3 * inset_);
+    const double tableWidth = std::accumulate(widths.begin(), widths.end(), 0.0);
+    Painter.fillRect(QRectF(0, Top, tableWidth, lineHeight_), TitleFill);
+    const auto paintLine = [&](const QStringList& Cells, double LineTop, bool Bold) {
+        Painter.setFont(Bold ? boldFont_ : bodyFont_);
+        double left = 0;
+        for (qsizetype column = 0; column < Cells.size() && column < static_cast<qsizetype>(widths.size()); ++column) {
+            const double width = widths[static_cast<size_t>(column)];
+            const Qt::Alignment side = (column == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
+            Painter.drawText(QRectF(left + inset_, LineTop, width - 2 * inset_, lineHeight_),
+                             static_cast<int>(side.toInt()), Cells[column]);
+            left += width;
+        }
+    };
+    Painter.setPen(Qt::black);
+    QStringList titles;
+    for (const char* title : StoreSummaryColumns)
+        titles << QString::fromUtf8(title);
+    paintLine(titles, Top, true);
+    double lineTop = Top + lineHeight_;
+    for (size_t line = 0; line < summary.Lines.size(); ++line, lineTop += lineHeight_)
+        paintLine(summary.Lines[line], lineTop, line + 1 == summary.Lines.size());
+    Painter.setPen(QPen(LineColor, 0.3 * point_));
+    Painter.drawLine(QPointF(0, Top + lineHeight_), QPointF(tableWidth, Top + lineHeight_));
+    Painter.drawLine(QPointF(0, lineTop - lineHeight_), QPointF(tableWidth, lineTop - lineHeight_));
+    const double height = SummaryHeight() - lineHeight_ / 2;
+    const double chartLeft = tableWidth + 6 * point_;
+    PaintSummaryChart(Painter, QRectF(chartLeft, Top, std::min(pageWidth_ - chartLeft, 100 * point_ * 4), height));
+    return Top + height;
+}
+
+void TStockPages::PaintSummaryChart(QPainter& Painter, const QRectF& Area) const {
+    const TPrintedSummary& summary = *report_.Summary;
+    double top = 0;
+    for (const auto& values : summary.Values)
+        top = std::max({top, values[0], values[1]});
+    if (!(top > 0)) top = 1;
+    // A line at the top for the legend, one at the bottom for the stores' titles, two over the bars for their values.
+    const double legendBottom = Area.top() + lineHeight_;
+    const double base = Area.bottom() - lineHeight_;
+    const double barsTop = legendBottom + 2 * lineHeight_;
+    const double group = Area.width() / static_cast<double>(std::max<qsizetype>(summary.Stores.size(), 1));
+    const double bar = group * 0.35;
+    Painter.setFont(bodyFont_);
+    double legendLeft = Area.left();
+    for (const auto& [caption, color] : SummaryBars) {
+        const QString text = QString::fromUtf8(caption);
+        Painter.fillRect(QRectF(legendLeft, Area.top() + lineHeight_ / 4, lineHeight_ / 2, lineHeight_ / 2),
+                         QColor::fromRgb(color));
+        Painter.setPen(Qt::black);
+        Painter.drawText(QRectF(legendLeft + lineHeight_, Area.top(), Area.width(), lineHeight_),
+                         Qt::AlignLeft | Qt::AlignVCenter, text);
+        legendLeft += lineHeight_ * 2 + body_.horizontalAdvance(text);
+    }
+    for (qsizetype store = 0; store < summary.Stores.size(); ++store) {
+        const double groupLeft = Area.left() + group * static_cast<double>(store);
+        for (size_t set = 0; set < 2; ++set) {
+            const double value = summary.Values[static_cast<size_t>(store)][set];
+            const double height = std::max(0.0, value) / top * (base - barsTop);
+            const QRectF shape(groupLeft + group * 0.15 + bar * static_cast<double>(set), base - height, bar, height);
+            QPainterPath path;
+            path.addRect(shape);
+            Painter.fillPath(path, QColor::fromRgb(SummaryBars[set].Color));
+            // The values stand over their bars, the second a line higher, so that neighbours never overlap. They are
+            // the table's own texts of the two values, its last two columns.
+            const QStringList& line = summary.Lines[static_cast<size_t>(store)];
+            const QString text = line[line.size() - 2 + static_cast<qsizetype>(set)];
+            const double textTop = shape.top() - lineHeight_ * static_cast<double>(set + 1);
+            Painter.setPen(Qt::black);
+            Painter.drawText(QRectF(shape.center().x() - group / 2, textTop, group, lineHeight_),
+                             Qt::AlignHCenter | Qt::AlignBottom, text);
+        }
+        Painter.drawText(QRectF(groupLeft, base, group, lineHeight_), Qt::AlignHCenter | Qt::AlignVCenter,
+                         summary.Stores[store]);
+    }
+    Painter.setPen(QPen(Qt::black, 0.5 * point_));
+    Painter.drawLine(QPointF(Area.left(), base), QPointF(Area.right(), base));
 }
 
 double TStockPages::PaintTitles(QPainter& Painter, double Top) const {

@@ -26,6 +26,14 @@ struct TPrintedColumn {
     std::optional<uint32_t> Color;
 };
 
+// The summary per store as the first page shows it under the opening lines: its lines' cells (the title first) under
+// StoreSummaryColumns, the total's last, and for the chart beside it each store's title and values at cost and at sale.
+struct TPrintedSummary {
+    std::vector<QStringList> Lines;
+    QStringList Stores;
+    std::vector<std::array<double, 2>> Values;
+};
+
 // What the pages tell beside the rows: when the refresh ended, on every page; on the first one the grand totals
 // as the window shows them (caption and value), the marks of the branches that could not be read and the filter
 // in force with its count of rows (empty: none).
@@ -34,6 +42,7 @@ struct TPrintedReport {
     std::vector<std::pair<QString, QString>> Totals;
     QStringList Marks;
     QString Filter;
+    std::optional<TPrintedSummary> Summary;
 };
 
 // The rows of a table laid out on the pages of a paged device (a printer or a PDF file): on each page a header with
@@ -62,6 +71,10 @@ private:
     // Text cut with "…" to Width in the body font, and its width.
     std::pair<QString, double> Fitted(const QString& Text, double Width) const;
     int OpeningLines() const;
+    double SummaryHeight() const;
+    double PaintSummary(QPainter& Painter, double Top) const;
+    // The bars of the stores' values in Area, each with its value over it, drawn as shapes and text.
+    void PaintSummaryChart(QPainter& Painter, const QRectF& Area) const;
 
     const TTableCells& cells_;
     std::vector<TPrintedColumn> columns_;

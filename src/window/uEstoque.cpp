@@ -3,6 +3,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Handlers.h"
 #include "stock/CsvExport.h"
+#include "stock/PagePlan.h"
 #include "window/ExportProgressBox.h"
 #include "window/StockDocuments.h"
 #include "window/StockGridColumns.h"
@@ -72,6 +73,7 @@ TForm1::TForm1(const TStoreSettings& Settings) : TStores(Settings) {
     CreateFilterBar();
     CreateGridActions();
     CreatePrintActions();
+    CreateSummaryPanel();
     view_.SetBreathe([this] { HandleEvents(false); });
 }
 
@@ -402,6 +404,7 @@ void TForm1::ApplyView(const std::optional<TStockSort>& Sort, const TStockFilter
     DBGrid1->SetSortMark(column, Sort && Sort->Direction == TSortDirection::Descending ? Qt::DescendingOrder
                                                                                        : Qt::AscendingOrder);
     ShowViewCounts();
+    UpdateSummary();
 }
 
 void TForm1::ShowViewCounts() {
@@ -449,6 +452,8 @@ void TForm1::ShowGridMenu(const QPoint& Position) {
     menu.addAction(FindAction);
     menu.addAction(FilterAction);
     menu.addMenu(SortMenu(&menu));
+    menu.addSeparator();
+    menu.addAction(SummaryAction);
     menu.exec(DBGrid1->viewport()->mapToGlobal(Position));
 }
 
@@ -552,6 +557,44 @@ bool TForm1::ExportXlsxTo(const QString& Path) {
 }
 
 // The documents look like the grid and tell what the panel and the titles' marks tell.
-TStockDocumentFacts TForm1::DocumentFacts() const {
-    return StockDocumentFacts(*this, view_, lastRefresh_, lastRefreshEnd_, Label3->Caption(), Label4->Caption());
+TStockDocumentFacts TForm1::DocumentFacts() {
+    TStockDocumentFacts facts =
+        StockDocumentFacts(*this, view_, lastRefresh_, lastRefreshEnd_, Label3->Caption(), Label4->Caption());
+    facts.Summary = SummaryOfView();
+    return facts;
+}
+
+TStoreSummary TForm1::SummaryOfView() {
+    messages_.Reset();
+    return TStoreSummary::Of(*this, TitleMarks(*DBGrid1), [this] { HandleEvents(false); });
+}
+
+void TForm1::CreateSummaryPanel() {
+    SummaryPanel1 = new TStoreSummaryPanel(this);
+    SummaryPanel1->hide();
+    // Between the grid and the find bar.
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    column->insertWidget(column->indexOf(DBGrid1) + 1, SummaryPanel1);
+    SummaryAction = new QAction(QString::fromUtf8(StoreSummaryTitle), this);
+    SummaryAction->setCheckable(true);
+    SummaryAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    SummaryAction->setShortcutContext(Qt::WindowShortcut);
+    addAction(SummaryAction);
+    connect(SummaryAction, &QAction::toggled, this,
+            [this](bool Checked) { InvokeHandler([this, Checked] { ShowSummary(Checked); }); });
+}
+
+void TForm1::ShowSummary(bool Visible) {
+    // The action's check mark and the panel go together: a call that changes the mark comes back through it.
+    if (SummaryAction->isChecked() != Visible) return SummaryAction->setChecked(Visible);
+    SummaryPanel1->setVisible(Visible);
+    // A refresh that runs rebuilds the rows: the panel catches up when the run applies the view to its rows.
+    if (!refreshing_) UpdateSummary();
+}
+
+// Worked out only while the panel shows: closed, it costs nothing.
+void TForm1::UpdateSummary() {
+    if (SummaryPanel1->isHidden()) return;
+    const TStoreSummary summary = SummaryOfView();
+    SummaryPanel1->Show(summary, StoreSummaryTitles(), FilterText(view_.Filter(), view_.CountText(FormatSettings())));
 }

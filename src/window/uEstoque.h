@@ -19,6 +19,7 @@
 #include "window/MessageInterval.h"
 #include "window/StockDocuments.h"
 #include "window/StockPages.h"
+#include "window/StoreSummaryPanel.h"
 #include "window/WakeSignal.h"
 
 #include <QAction>
@@ -67,6 +68,9 @@ public:
     // The rows as the grid shows them, on paper or in a PDF file: offered once a refresh has filled the grid.
     QAction* PrintAction;
     QAction* ExportPdfAction;
+    // "Resumo por loja": the stores' counts and values over the rows shown, between the grid and the find bar.
+    TStoreSummaryPanel* SummaryPanel1;
+    QAction* SummaryAction;
 
     bool Refreshing() const { return refreshing_; }
 
@@ -105,6 +109,8 @@ public:
     void ShowFilterBar();
     void CloseFilterBar();
     const TStockView& View() const { return view_; }
+    // Opens or closes the summary; while open it follows every refresh and every change of the filters.
+    void ShowSummary(bool Visible);
 
 protected:
     void showEvent(QShowEvent* Event) override;
@@ -127,11 +133,15 @@ private:
                       bool (TForm1::*Export)(const QString&));
     bool ExportWithProgress(const QString& Title, const QString& Path, int Rows,
                             const std::function<bool(const TExportProgress&)>& Export);
-    TStockDocumentFacts DocumentFacts() const;
+    TStockDocumentFacts DocumentFacts();
+    TStoreSummary SummaryOfView();
+    void CreateSummaryPanel();
+    void UpdateSummary();
     void CreatePrintActions();
     void EnableDocuments();
     bool CanPrint() const;
-    TStockPages PagesOn(const TTableCells& Cells, const QPagedPaintDevice& Device) const;
+    TStockPages PagesOn(const TTableCells& Cells, const TStockDocumentFacts& Facts,
+                        const QPagedPaintDevice& Device) const;
     bool ConfirmPages(int Pages);
     bool PaintWithProgress(QPrinter& Printer, const TStockPages& Pages, QWidget* Owner);
     void CreateFilterBar();

@@ -47,8 +47,9 @@ bool TForm1::CanPrint() const {
     return lastRefreshEnd_ != 0 && memEstoque.Active();
 }
 
-TStockPages TForm1::PagesOn(const TTableCells& Cells, const QPagedPaintDevice& Device) const {
-    return StockPagesOn(*DBGrid1, Cells, DocumentFacts(), Device);
+TStockPages TForm1::PagesOn(const TTableCells& Cells, const TStockDocumentFacts& Facts,
+                            const QPagedPaintDevice& Device) const {
+    return StockPagesOn(*DBGrid1, Cells, Facts, Device);
 }
 
 bool TForm1::ConfirmPages(int Pages) {
@@ -69,7 +70,10 @@ void TForm1::ExportPdfClick() {
 bool TForm1::ExportPdfTo(const QString& Path) {
     if (refreshing_ || !CanPrint()) return false;
     const TTableCells cells = GridCells();
-    const TPagesFor pagesFor = [this, &cells](const QPagedPaintDevice& Device) { return PagesOn(cells, Device); };
+    const TStockDocumentFacts facts = DocumentFacts();
+    const TPagesFor pagesFor = [this, &cells, &facts](const QPagedPaintDevice& Device) {
+        return PagesOn(cells, facts, Device);
+    };
     const int pages = PdfPageCount(pagesFor);
     if (!ConfirmPages(pages)) return false;
     messages_.Reset();
@@ -87,13 +91,15 @@ void TForm1::PrintClick() {
     printer.setPageLayout(StockPageLayout());
     printer.setDocName(QString::fromUtf8(PrintedTitle));
     const TTableCells cells = GridCells();
-    if (!ConfirmPages(PagesOn(cells, printer).PageCount())) return;
+    const TStockDocumentFacts facts = DocumentFacts();
+    if (!ConfirmPages(PagesOn(cells, facts, printer).PageCount())) return;
     QPrintPreviewDialog preview(&printer, this);
     preview.setWindowTitle(QStringLiteral("Imprimir"));
     // The preview draws the pages again whenever the user changes the page, and the dialog it opens prints them.
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this, &cells, &preview](QPrinter* Printer) {
-        InvokeHandler(
-            [this, &cells, &preview, Printer] { PaintWithProgress(*Printer, PagesOn(cells, *Printer), &preview); });
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this, &cells, &facts, &preview](QPrinter* Printer) {
+        InvokeHandler([this, &cells, &facts, &preview, Printer] {
+            PaintWithProgress(*Printer, PagesOn(cells, facts, *Printer), &preview);
+        });
     });
     preview.exec();
 }
@@ -101,7 +107,7 @@ void TForm1::PrintClick() {
 bool TForm1::PrintTo(QPrinter& Printer) {
     if (refreshing_ || !CanPrint()) return false;
     const TTableCells cells = GridCells();
-    const TStockPages pages = PagesOn(cells, Printer);
+    const TStockPages pages = PagesOn(cells, DocumentFacts(), Printer);
     if (!ConfirmPages(pages.PageCount())) return false;
     return PaintWithProgress(Printer, pages, this);
 }

@@ -27,7 +27,7 @@ const TOptionCase OptionCases[] = {
      {"--quiet"},
      TExitCode::Usage,
      "",
-     "--quiet só vale com --export-csv, --export-xlsx ou --export-pdf\n"},
+     "--quiet só vale com --export-csv, --export-xlsx, --export-pdf ou --export-summary\n"},
     {"FilterAlone", {"--filter", "negative"}, TExitCode::Usage, "", "--filter só vale com --export-csv"},
     {"SortAlone", {"--sort", "ESTOQUE"}, TExitCode::Usage, "", "--sort só vale com --export-csv"},
     {"TextAlone", {"--text", "arroz"}, TExitCode::Usage, "", "--text só vale com --export-csv"},
@@ -60,8 +60,8 @@ TEST(CommandLine, HelpAndManualPageAgree) {
         EXPECT_NE(help.find(meaning), std::string::npos) << meaning;
         EXPECT_NE(manual.find(".B " + std::to_string(ExitStatus(code)) + "\n"), std::string::npos) << ExitStatus(code);
     }
-    for (const char* option : {"help", "version", "config", "export\\-csv", "export\\-xlsx", "export\\-pdf", "filter",
-                               "text", "sort", "alert", "quiet"}) {
+    for (const char* option : {"help", "version", "config", "export\\-csv", "export\\-xlsx", "export\\-pdf",
+                               "export\\-summary", "filter", "text", "sort", "alert", "quiet"}) {
         EXPECT_NE(manual.find(std::string("\\-\\-") + option), std::string::npos) << option;
         std::string plain = option;
         std::erase(plain, '\\');

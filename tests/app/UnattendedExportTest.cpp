@@ -477,6 +477,122 @@ INSTANTIATE_TEST_SUITE_P(
         TViewCase{"NoStockKeepsNone", {"--filter", "no-stock"}, {}, "Filtro: Sem estoque — 0 de 5 produtos"}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
+// The summary per store, alone or beside another file: worked out by hand from the shop's stocks, at 1,25 a unit at
+// cost and 2,50 at sale.
+struct TSummaryCase {
+    const char* Name;
+    std::vector<std::string> More;
+    std::optional<Store> Down;
+    TExitCode Code;
+    std::vector<std::vector<std::string>> Lines; // after the titles
+};
+
+class SummaryExportTest : public ViewedExportTest, public ::testing::WithParamInterface<TSummaryCase> {
+protected:
+    fs::path Summary() const { return folder.Path() / "resumo.csv"; }
+};
+
+TEST_P(SummaryExportTest, ALinePerStoreInTheGridsOrderThenTheTotal) {
+    const TSummaryCase& c = GetParam();
+    std::vector<std::string> arguments{"--export-summary", Summary().string(), "--quiet"};
+    // LIST stands for the list's file, in the test's own folder.
+    for (const std::string& more : c.More)
+        arguments.push_back(more == "LIST" ? Csv().string() : more);
+    const TProgramRun run = Run(WriteSettings(c.Down), arguments);
+    EXPECT_EQ(run.ExitCode, ExitStatus(c.Code)) << run.Err;
+    const std::string written = FileText(Summary());
+    EXPECT_TRUE(written.starts_with("\xEF\xBB\xBF")) << written;
+    auto expected = c.Lines;
+    expected.insert(expected.begin(), {"LOJA", "COM ESTOQUE", "UNIDADES", "ESTOQUE NEGATIVO", "FALTANDO",
+                                       "VALOR DE CUSTO", "VALOR DE VENDA"});
+    EXPECT_EQ(CsvRows(written), expected);
+    if (std::find(c.More.begin(), c.More.end(), "LIST") != c.More.end()) {
+        EXPECT_EQ(CsvRows(FileText(Csv())).size(), 6u);
+    }
+    const std::string log = Log();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+}
+
+const std::vector<std::string> WholeTotal = {"TOTAL", "5", "40", "0", "2", "50,00", "100,00"};
+
+INSTANTIATE_TEST_SUITE_P(UnattendedExport, SummaryExportTest,
+                         ::testing::Values(
+                             // The central store's -2 adds no value; São Pedro lacks ARROZ and Juazeiro CAFÉ.
+                             TSummaryCase{"EveryProduct",
+                                          {},
+                                          std::nullopt,
+                                          TExitCode::Done,
+                                          {{"CENTRAL", "3", "18", "1", "", "25,00", "50,00"},
+                                           {"CRATO", "3", "10", "0", "0", "12,50", "25,00"},
+                                           {"JUAZEIRO", "3", "4", "0", "1", "5,00", "10,00"},
+                                           {"SÃO PEDRO", "3", "8", "1", "1", "11,25", "22,50"},
+                                           WholeTotal}},
+                             TSummaryCase{"Filtered",
+                                          {"--filter", "missing"},
+                                          std::nullopt,
+                                          TExitCode::Done,
+                                          {{"CENTRAL", "2", "17", "0", "", "21,25", "42,50"},
+                                           {"CRATO", "2", "5", "0", "0", "6,25", "12,50"},
+                                           {"JUAZEIRO", "1", "2", "0", "1", "2,50", "5,00"},
+                                           {"SÃO PEDRO", "0", "-1", "1", "1", "0,00", "0,00"},
+                                           {"TOTAL", "2", "23", "0", "2", "28,75", "57,50"}}},
+                             // Alongside the list, from the same one refresh.
+                             TSummaryCase{"WithTheList",
+                                          {"--export-csv", "LIST"},
+                                          std::nullopt,
+                                          TExitCode::Done,
+                                          {{"CENTRAL", "3", "18", "1", "", "25,00", "50,00"},
+                                           {"CRATO", "3", "10", "0", "0", "12,50", "25,00"},
+                                           {"JUAZEIRO", "3", "4", "0", "1", "5,00", "10,00"},
+                                           {"SÃO PEDRO", "3", "8", "1", "1", "11,25", "22,50"},
+                                           WholeTotal}},
+                             TSummaryCase{"BranchDown",
+                                          {},
+                                          Store::Crato,
+                                          TExitCode::BranchUnread,
+                                          {{"CENTRAL", "3", "18", "1", "", "25,00", "50,00"},
+                                           {"CRATO", "0", "0", "0", "não lida", "0,00", "0,00"},
+                                           {"JUAZEIRO", "3", "4", "0", "1", "5,00", "10,00"},
+                                           {"SÃO PEDRO", "3", "8", "1", "1", "11,25", "22,50"},
+                                           {"TOTAL", "5", "30", "0", "2", "37,50", "75,00"}}}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+// The workbook and the PDF carry the same summary: the sheet "Resumo" with numbers as numbers and a chart over them,
+// the first page its lines.
+TEST_F(ViewedExportTest, TheWorkbookAndThePagesHoldTheSummary) {
+    TProgramRun run;
+    ExportViewed({}, run);
+    EXPECT_EQ(run.ExitCode, ExitStatus(TExitCode::Done)) << run.Err;
+    const auto sheet = ReadXlsx(Xlsx());
+    EXPECT_EQ(sheet.at("#sheets"), "Estoque|Resumo");
+    EXPECT_EQ(sheet.at("Resumo#charts"), "1");
+    EXPECT_EQ(sheet.at("Estoque#charts"), "0");
+    EXPECT_EQ(sheet.at("Resumo!A1"), "s:LOJA");
+    EXPECT_EQ(sheet.at("Resumo!A2"), "s:CENTRAL");
+    EXPECT_EQ(sheet.at("Resumo!B2"), "n:3");
+    EXPECT_EQ(sheet.count("Resumo!E2"), 0u);
+    EXPECT_EQ(sheet.at("Resumo!E5"), "n:1");
+    EXPECT_EQ(sheet.at("Resumo!F5"), "n:11.25");
+    EXPECT_EQ(sheet.at("Resumo!F5#format"), "#,##0.00");
+    EXPECT_EQ(sheet.at("Resumo!A6"), "s:TOTAL");
+    EXPECT_EQ(sheet.at("Resumo!F6"), "n:50");
+    EXPECT_EQ(sheet.at("Resumo!G6"), "n:100");
+    const std::string text = PdfText(Pdf());
+    for (const char* line : {"LOJA COM ESTOQUE UNIDADES ESTOQUE NEGATIVO FALTANDO VALOR DE CUSTO VALOR DE VENDA",
+                             "CENTRAL 3 18 1 25,00 50,00", "CRATO 3 10 0 0 12,50 25,00",
+                             "SÃO PEDRO 3 8 1 1 11,25 22,50", "TOTAL 5 40 0 2 50,00 100,00"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+}
+
+TEST_F(ViewedExportTest, UnderAFilterTheSheetTellsIt) {
+    TProgramRun run;
+    ExportViewed({"--filter", "missing"}, run);
+    const auto sheet = ReadXlsx(Xlsx());
+    EXPECT_EQ(sheet.at("Resumo!A1"), "s:Filtro: Faltando em filial — 2 de 5 produtos");
+    EXPECT_EQ(sheet.at("Resumo!A7"), "s:TOTAL");
+    EXPECT_EQ(sheet.at("Resumo!F7"), "n:28.75");
+}
+
 struct TAlertCase {
     const char* Name;
     std::vector<std::string> More;

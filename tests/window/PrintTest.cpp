@@ -141,6 +141,28 @@ TEST_F(PrintTest, ThePdfTellsTheHeaderTheTotalsTheMarkAndTheRowsAsTheGridShowsTh
             << font.toStdString();
 }
 
+// Under the opening lines, the summary per store: worked out by hand, the total's values the window's own.
+TEST_F(PrintTest, TheFirstPageTellsTheSummaryPerStore) {
+    stores.Load(Store::Central, {Product(1, "ARROZ", 10, 5, 4), Product(2, "FEIJÃO", -1, 8, 6)});
+    stores.Load(Store::Juazeiro, {Stock(1, 2)});
+    stores.Load(Store::SaoPedro, {Stock(1, 1), Stock(2, 3)});
+    form.Crato.Server = "127.0.0.6";
+    Refresh();
+    ASSERT_TRUE(form.ExportPdfTo(Pdf()));
+    const QString page = PdfPages(folder.Path() / "estoque.pdf").value(0);
+    for (const char* line :
+         {"LOJA +COM ESTOQUE +UNIDADES +ESTOQUE NEGATIVO +FALTANDO +VALOR DE CUSTO +VALOR DE VENDA",
+          "CENTRAL +1 +9 +1 +40,00 +50,00", "CRATO +0 +0 +0 +não lida +0,00 +0,00", "JUAZEIRO +1 +2 +0 +1 +8,00 +10,00",
+          "SÃO PEDRO +2 +4 +0 +0 +22,00 +29,00", "TOTAL +2 +15 +0 +1 +64,00 +81,00"})
+        EXPECT_TRUE(QRegularExpression(QString::fromUtf8(line)).match(page).hasMatch()) << line << "\n"
+                                                                                        << page.toStdString();
+    EXPECT_EQ(form.Label3->Caption(), "64,00");
+    EXPECT_EQ(form.Label4->Caption(), "81,00");
+    // The chart's legend and values, drawn as text beside the table.
+    EXPECT_TRUE(page.contains("Valor de custo")) << page.toStdString();
+    EXPECT_TRUE(page.contains("Valor de venda"));
+}
+
 TEST_F(PrintTest, LongListsRepeatTheTitlesOnEveryPageAndSplitNoRow) {
     stores.Load(Store::Central, {Product(1, "PRIMEIRO", 1, 1, 1)});
     Refresh();

@@ -28,8 +28,11 @@ struct DisplayFormat {
 const DisplayFormat& DisplayFormatOf(const std::string& Format) {
     static constexpr DisplayFormat Money{2, 1, true};
     static constexpr DisplayFormat Count{0, 2, false};
+    // Whole numbers in thousands: the counts of a summary.
+    static constexpr DisplayFormat Thousands{0, 1, true};
     if (Format == "##,##0.00") return Money;
     if (Format == "00") return Count;
+    if (Format == "#,##0") return Thousands;
     throw EConvertError("Unsupported display format '" + Format + "'");
 }
 

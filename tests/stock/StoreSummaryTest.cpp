@@ -1,0 +1,124 @@
+// Where the money is, per store, over rows fed in-process: worked out by hand for each line.
+#include "stock/StoreSummary.h"
+#include "common/SettingsScope.h"
+#include "stock/StockView.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A product; an empty stock is a branch without a row for it. São Pedro (qt4) was not read: empty throughout.
+struct TRow {
+    int code;
+    double cost;
+    double price;
+    std::optional<double> qt1, qt2, qt3;
+};
+
+const std::vector<TRow> rows = {
+    {1, 2.0, 3.0, 10, -2, std::nullopt},
+    {2, 1.5, 2.5, 0, 4, 3},
+    {3, 10.0, 12.0, -1, 0, 2},
+};
+
+const std::string saoPedroMark = "São Pedro: não foi possível ler às 06:30:00\nCan't connect";
+
+// A line as the CSV writes it: its cells without thousands separators.
+using TLine = std::vector<std::string>;
+
+struct SummaryCase {
+    const char* name;
+    TStockFilter filter;
+    std::vector<TLine> stores; // central, Crato, Juazeiro, São Pedro
+    TLine total;
+};
+
+void PrintTo(const SummaryCase& Case, std::ostream* Out) {
+    *Out << Case.name;
+}
+
+const TLine unread = {"0", "0", "0", "não lida", "0,00", "0,00"};
+
+const SummaryCase cases[] = {
+    // The central store's negative stock adds no value; the total's values come from each product's total stock,
+    // so the stores' 50,50 at cost are not the total's 36,50.
+    {"EveryRow",
+     {},
+     {{"1", "9", "1", "", "20,00", "30,00"},
+      {"1", "2", "1", "0", "6,00", "10,00"},
+      {"2", "5", "0", "1", "24,50", "31,50"},
+      unread},
+     {"3", "16", "0", "1", "36,50", "53,50"}},
+    // "Estoque negativo": products 1 and 3.
+    {"NegativeFilter",
+     {"", true},
+     {{"1", "9", "1", "", "20,00", "30,00"},
+      {"0", "-2", "1", "0", "0,00", "0,00"},
+      {"1", "2", "0", "1", "20,00", "24,00"},
+      unread},
+     {"2", "9", "0", "1", "26,00", "36,00"}},
+};
+
+class StoreSummaryTest : public testing::TestWithParam<SummaryCase> {
+protected:
+    void SetUp() override {
+        TFDMemTable& table = tables.memEstoque;
+        table.Open();
+        for (const auto& row : rows) {
+            table.Append();
+            tables.memEstoquecodprod->SetAsInteger(row.code);
+            tables.memEstoquedescricao->SetAsString("PRODUTO " + std::to_string(row.code));
+            tables.memEstoquecusto->SetAsFloat(row.cost);
+            tables.memEstoquepreco->SetAsFloat(row.price);
+            if (row.qt1) tables.memEstoqueqt1->SetAsFloat(*row.qt1);
+            if (row.qt2) tables.memEstoqueqt2->SetAsFloat(*row.qt2);
+            if (row.qt3) tables.memEstoqueqt3->SetAsFloat(*row.qt3);
+            table.Post();
+        }
+        view.SetReadBranches({"qt2", "qt3"});
+    }
+
+    TSettingsScope settings{Brazilian};
+    const TFormatSettings csv{",", ""};
+    TStockTables tables;
+    TStockView view{tables};
+};
+
+TEST_P(StoreSummaryTest, EachStoreAndTheTotalAsWorkedOutByHand) {
+    view.Apply(std::nullopt, GetParam().filter);
+    const TStoreSummary summary = TStoreSummary::Of(tables, {{"qt4", saoPedroMark}});
+    ASSERT_EQ(summary.Stores().size(), 4u);
+    for (size_t store = 0; store < 4; ++store) {
+        EXPECT_EQ(summary.Stores()[store].FieldName, TStoreSummary::StoreFields()[store]);
+        EXPECT_EQ(StoreSummaryCells(summary.Stores()[store], csv), GetParam().stores[store]) << store;
+    }
+    EXPECT_EQ(summary.Stores()[3].Unread, saoPedroMark);
+    EXPECT_EQ(StoreSummaryCells(summary.Total(), csv), GetParam().total);
+}
+
+TEST_P(StoreSummaryTest, TheTotalsAreTheGrandTotalsOfTheRowsShown) {
+    view.Apply(std::nullopt, GetParam().filter);
+    const TStoreSummary summary = TStoreSummary::Of(tables, {});
+    const TShownTotals shown = view.ShownTotals();
+    EXPECT_EQ(summary.Total().Cost.Text(), shown.Cost);
+    EXPECT_EQ(summary.Total().Sale.Text(), shown.Sale);
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, StoreSummaryTest, testing::ValuesIn(cases),
+                         [](const auto& Info) { return std::string(Info.param.name); });
+
+TEST(StoreSummaryCellsTest, CountsAndValuesInTheUsersFormat) {
+    const TSettingsScope settings{Brazilian};
+    TStoreSummaryRow row;
+    row.Positive = 12345;
+    row.Units = -1234567;
+    row.Missing = 0;
+    row.Cost.AddPositive(1234567.891);
+    EXPECT_EQ(StoreSummaryCells(row, Brazilian), (TLine{"12.345", "-1.234.567", "0", "0", "1.234.567,89", "0,00"}));
+}
+
+} // namespace
