@@ -37,8 +37,11 @@ TStoreSummaryChart::TStoreSummaryChart(QWidget* Parent) : QChartView(Parent) {
 void TStoreSummaryChart::Show(const TStoreSummary& Summary, const std::vector<std::string>& Titles) {
     QChart* chart = this->chart();
     chart->removeAllSeries();
-    for (QAbstractAxis* axis : chart->axes())
+    // The chart hands a removed axis back to its caller, where a removed series it deletes itself.
+    for (QAbstractAxis* axis : chart->axes()) {
         chart->removeAxis(axis);
+        delete axis;
+    }
     values_.assign(std::size(SummaryBars), {});
     auto* series = new QBarSeries;
     series->setBarWidth(GroupWidth);
