@@ -513,49 +513,38 @@ TEST_P(SummaryExportTest, ALinePerStoreInTheGridsOrderThenTheTotal) {
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
 }
 
-const std::vector<std::string> WholeTotal = {"TOTAL", "5", "40", "0", "2", "50,00", "100,00"};
+// The central store's -2 adds no value; São Pedro lacks ARROZ and Juazeiro CAFÉ.
+const std::vector<std::vector<std::string>> EveryProductLines = {{"CENTRAL", "3", "18", "1", "", "25,00", "50,00"},
+                                                                 {"CRATO", "3", "10", "0", "0", "12,50", "25,00"},
+                                                                 {"JUAZEIRO", "3", "4", "0", "1", "5,00", "10,00"},
+                                                                 {"SÃO PEDRO", "3", "8", "1", "1", "11,25", "22,50"},
+                                                                 {"TOTAL", "5", "40", "0", "2", "50,00", "100,00"}};
 
-INSTANTIATE_TEST_SUITE_P(UnattendedExport, SummaryExportTest,
-                         ::testing::Values(
-                             // The central store's -2 adds no value; São Pedro lacks ARROZ and Juazeiro CAFÉ.
-                             TSummaryCase{"EveryProduct",
-                                          {},
-                                          std::nullopt,
-                                          TExitCode::Done,
-                                          {{"CENTRAL", "3", "18", "1", "", "25,00", "50,00"},
-                                           {"CRATO", "3", "10", "0", "0", "12,50", "25,00"},
-                                           {"JUAZEIRO", "3", "4", "0", "1", "5,00", "10,00"},
-                                           {"SÃO PEDRO", "3", "8", "1", "1", "11,25", "22,50"},
-                                           WholeTotal}},
-                             TSummaryCase{"Filtered",
-                                          {"--filter", "missing"},
-                                          std::nullopt,
-                                          TExitCode::Done,
-                                          {{"CENTRAL", "2", "17", "0", "", "21,25", "42,50"},
-                                           {"CRATO", "2", "5", "0", "0", "6,25", "12,50"},
-                                           {"JUAZEIRO", "1", "2", "0", "1", "2,50", "5,00"},
-                                           {"SÃO PEDRO", "0", "-1", "1", "1", "0,00", "0,00"},
-                                           {"TOTAL", "2", "23", "0", "2", "28,75", "57,50"}}},
-                             // Alongside the list, from the same one refresh.
-                             TSummaryCase{"WithTheList",
-                                          {"--export-csv", "LIST"},
-                                          std::nullopt,
-                                          TExitCode::Done,
-                                          {{"CENTRAL", "3", "18", "1", "", "25,00", "50,00"},
-                                           {"CRATO", "3", "10", "0", "0", "12,50", "25,00"},
-                                           {"JUAZEIRO", "3", "4", "0", "1", "5,00", "10,00"},
-                                           {"SÃO PEDRO", "3", "8", "1", "1", "11,25", "22,50"},
-                                           WholeTotal}},
-                             TSummaryCase{"BranchDown",
-                                          {},
-                                          Store::Crato,
-                                          TExitCode::BranchUnread,
-                                          {{"CENTRAL", "3", "18", "1", "", "25,00", "50,00"},
-                                           {"CRATO", "0", "0", "0", "não lida", "0,00", "0,00"},
-                                           {"JUAZEIRO", "3", "4", "0", "1", "5,00", "10,00"},
-                                           {"SÃO PEDRO", "3", "8", "1", "1", "11,25", "22,50"},
-                                           {"TOTAL", "5", "30", "0", "2", "37,50", "75,00"}}}),
-                         [](const auto& Info) { return std::string(Info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    UnattendedExport, SummaryExportTest,
+    ::testing::Values(TSummaryCase{"EveryProduct", {}, std::nullopt, TExitCode::Done, EveryProductLines},
+                      TSummaryCase{"Filtered",
+                                   {"--filter", "missing"},
+                                   std::nullopt,
+                                   TExitCode::Done,
+                                   {{"CENTRAL", "2", "17", "0", "", "21,25", "42,50"},
+                                    {"CRATO", "2", "5", "0", "0", "6,25", "12,50"},
+                                    {"JUAZEIRO", "1", "2", "0", "1", "2,50", "5,00"},
+                                    {"SÃO PEDRO", "0", "-1", "1", "1", "0,00", "0,00"},
+                                    {"TOTAL", "2", "23", "0", "2", "28,75", "57,50"}}},
+                      // Alongside the list, from the same one refresh.
+                      TSummaryCase{
+                          "WithTheList", {"--export-csv", "LIST"}, std::nullopt, TExitCode::Done, EveryProductLines},
+                      TSummaryCase{"BranchDown",
+                                   {},
+                                   Store::Crato,
+                                   TExitCode::BranchUnread,
+                                   {{"CENTRAL", "3", "18", "1", "", "25,00", "50,00"},
+                                    {"CRATO", "0", "0", "0", "não lida", "0,00", "0,00"},
+                                    {"JUAZEIRO", "3", "4", "0", "1", "5,00", "10,00"},
+                                    {"SÃO PEDRO", "3", "8", "1", "1", "11,25", "22,50"},
+                                    {"TOTAL", "5", "30", "0", "2", "37,50", "75,00"}}}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
 
 // The workbook and the PDF carry the same summary: the sheet "Resumo" with numbers as numbers and a chart over them,
 // the first page its lines.
