@@ -58,6 +58,25 @@ protected:
         fs::create_directories(folder);
         return folder;
     }
+
+    // Answers the next save dialog as a user who types Name, relative to Folder(), and presses Enter; Proposed, when
+    // given, takes the file the dialog proposed. The name is typed into the dialog's own box: selectFile leaves that
+    // box as it is once it has the focus, which it may or may not have yet when the answer comes.
+    void AnswerSaveDialog(const QString& Name, QString* Proposed = nullptr) {
+        QObject::connect(&dialogAnswerer_, &QTimer::timeout, [this, Name, Proposed] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            if (Proposed) *Proposed = dialog->selectedFiles().value(0);
+            dialog->setDirectory(QString::fromStdString(Folder().string()));
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(Name);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        dialogAnswerer_.start(10);
+    }
+    QTimer dialogAnswerer_;
+
     void TearDown() override {
         fs::remove_all(fs::temp_directory_path() / ("oskavet-export-" + std::to_string(getpid())));
     }
@@ -353,15 +372,7 @@ TEST_F(GridToolsTest, AFailedExportFromTheMenuIsReportedInABox) {
     stores.Load(Store::Central, {Product(1, "A", 1, 1, 1)});
     Refresh();
     const fs::path file = Folder() / "nao-existe" / "estoque.csv";
-    QTimer dialogAnswerer;
-    QObject::connect(&dialogAnswerer, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        dialog->setDirectory(QString::fromStdString(Folder().string()));
-        dialog->selectFile(QStringLiteral("nao-existe/estoque.csv"));
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
-    dialogAnswerer.start(10);
+    AnswerSaveDialog(QStringLiteral("nao-existe/estoque.csv"));
     form.ExportAction->trigger();
     ASSERT_EQ(answerer.Boxes().size(), 1u);
     EXPECT_EQ(answerer.Boxes()[0].Text.toStdString(),
@@ -447,16 +458,7 @@ TEST_F(GridToolsTest, TheWorkbookExportAsksForEstoqueXlsxAndReportsAFailureInABo
     Refresh();
     const fs::path file = Folder() / "nao-existe" / "estoque.xlsx";
     QString proposed;
-    QTimer dialogAnswerer;
-    QObject::connect(&dialogAnswerer, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        proposed = dialog->selectedFiles().value(0);
-        dialog->setDirectory(QString::fromStdString(Folder().string()));
-        dialog->selectFile(QStringLiteral("nao-existe/estoque.xlsx"));
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
-    dialogAnswerer.start(10);
+    AnswerSaveDialog(QStringLiteral("nao-existe/estoque.xlsx"), &proposed);
     form.ExportXlsxAction->trigger();
     EXPECT_TRUE(proposed.endsWith("/estoque.xlsx")) << proposed.toStdString();
     ASSERT_EQ(answerer.Boxes().size(), 1u);

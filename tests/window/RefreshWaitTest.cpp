@@ -68,9 +68,11 @@ TEST_F(RefreshWaitTest, ThreeSilentBranchesGiveTheirThreeBoxesInOrderAfterOneTim
 }
 
 TEST_F(RefreshWaitTest, ClosingTheWindowInTheProductPassEndsTheRun) {
-    // Long enough for the pass to look at the messages many times.
-    constexpr int Count = 20000;
-    stores.Load(Store::Central, Products(Count));
+    // Long enough for the pass to look at the messages many times on the fastest machine: a pass over a few
+    // thousand rows ends between two of its looks.
+    constexpr int Count = 1000000;
+    form.qryProdutos.SQL = {"select seq as codprod, 'P' as descricao, 'UN' as und, 1 as punit, 1 as pcusto, "
+                            "1 as qtestoque from seq_1_to_1000000"};
     CloseWhen([this] { return form.Gauge1->Progress() > 0; });
     Refresh();
     EXPECT_GE(SinceClose(), 0) << "the run ended before it could be closed";
