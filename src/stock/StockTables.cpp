@@ -5,11 +5,6 @@ namespace {
 constexpr const char* MoneyFormat = "##,##0.00";
 constexpr const char* QuantityFormat = "00";
 
-// The product is formed in extended precision and rounded once to a double.
-double ExtendedProduct(int32_t Quantity, double Price) {
-    return static_cast<double>(static_cast<long double>(Quantity) * Price);
-}
-
 template <class FieldClass, class... Args>
 FieldClass* Formatted(TFDMemTable& Table, const char* Format, Args&&... args) {
     auto* field = Table.AddField<FieldClass>(std::forward<Args>(args)...);
@@ -44,11 +39,10 @@ TStockTables::TStockTables()
 }
 
 void TStockTables::memEstoqueCalcFields(TDataSet&) {
-    // Signed 32-bit addition; a sum out of range has no defined result, so wrap instead of overflowing.
-    const uint32_t sum =
-        static_cast<uint32_t>(memEstoqueqt1->AsInteger()) + static_cast<uint32_t>(memEstoqueqt2->AsInteger()) +
-        static_cast<uint32_t>(memEstoqueqt3->AsInteger()) + static_cast<uint32_t>(memEstoqueqt4->AsInteger());
-    memEstoqueqt->SetAsInteger(static_cast<int32_t>(sum));
-    memEstoquevlEstPrecoVenda->SetAsFloat(ExtendedProduct(memEstoqueqt->AsInteger(), memEstoquepreco->AsFloat()));
-    memEstoquevlEstPrecoCusuto->SetAsFloat(ExtendedProduct(memEstoqueqt->AsInteger(), memEstoquecusto->AsFloat()));
+    const TStockValues values = StockValuesOf({memEstoqueqt1->AsInteger(), memEstoqueqt2->AsInteger(),
+                                               memEstoqueqt3->AsInteger(), memEstoqueqt4->AsInteger()},
+                                              memEstoquepreco->AsFloat(), memEstoquecusto->AsFloat());
+    memEstoqueqt->SetAsInteger(values.Stock);
+    memEstoquevlEstPrecoVenda->SetAsFloat(values.Sale);
+    memEstoquevlEstPrecoCusuto->SetAsFloat(values.Cost);
 }

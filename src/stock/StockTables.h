@@ -4,6 +4,28 @@
 #include "platform/db/NumericFields.h"
 #include "platform/db/TextFields.h"
 
+#include <array>
+#include <cstdint>
+
+// A product's total stock over the four stores and its value at sale price and at cost, as the calculated fields of
+// the consolidated table hold them: for a reader of the stored columns that does without those fields.
+struct TStockValues {
+    int32_t Stock;
+    double Sale;
+    double Cost;
+};
+// Inline: a summary works them out for each of a million products.
+inline TStockValues StockValuesOf(const std::array<int32_t, 4>& Stocks, double Price, double Cost) {
+    // Signed 32-bit addition; a sum out of range has no defined result, so wrap instead of overflowing.
+    uint32_t sum = 0;
+    for (const int32_t stock : Stocks)
+        sum += static_cast<uint32_t>(stock);
+    const auto stock = static_cast<int32_t>(sum);
+    // Each product is formed in extended precision and rounded once to a double.
+    const auto product = [stock](double Price) { return static_cast<double>(static_cast<long double>(stock) * Price); };
+    return {stock, product(Price), product(Cost)};
+}
+
 // The four in-memory stock tables: the consolidated table shown in the grid, one row per active product
 // of the central store, and the three branch tables that serve as lookup lists while it is built.
 // memEstoqueCalcFields is bound to memEstoque's OnCalcFields from the start, so that no owner can forget it.

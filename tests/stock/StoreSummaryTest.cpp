@@ -111,6 +111,28 @@ TEST_P(StoreSummaryTest, TheTotalsAreTheGrandTotalsOfTheRowsShown) {
 INSTANTIATE_TEST_SUITE_P(Views, StoreSummaryTest, testing::ValuesIn(cases),
                          [](const auto& Info) { return std::string(Info.param.name); });
 
+// A central stock with a fraction counts in the total as the calculated ESTOQUE counts it: rounded, ties to even.
+TEST(StoreSummaryTotalTest, AStockWithAFractionIsRoundedAsTheTotalStockRoundsIt) {
+    const TSettingsScope settings{Brazilian};
+    TStockTables tables;
+    tables.memEstoque.Open();
+    for (const double stock : {2.5, 3.5, -0.5}) {
+        tables.memEstoque.Append();
+        tables.memEstoquecodprod->SetAsInteger(1);
+        tables.memEstoquecusto->SetAsFloat(1);
+        tables.memEstoquepreco->SetAsFloat(2);
+        tables.memEstoqueqt1->SetAsFloat(stock);
+        tables.memEstoqueqt2->SetAsFloat(1);
+        tables.memEstoque.Post();
+    }
+    // 2 + 1, 4 + 1 and 0 + 1.
+    const TStoreSummary summary = TStoreSummary::Of(tables, {});
+    EXPECT_EQ(summary.Total().Units, 9);
+    EXPECT_EQ(summary.Total().Cost.Text(), "9,00");
+    EXPECT_EQ(summary.Total().Sale.Text(), "18,00");
+    EXPECT_EQ(summary.Total().Positive, 3);
+}
+
 TEST(StoreSummaryCellsTest, CountsAndValuesInTheUsersFormat) {
     const TSettingsScope settings{Brazilian};
     TStoreSummaryRow row;

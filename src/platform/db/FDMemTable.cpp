@@ -229,6 +229,19 @@ size_t TFDMemTable::MemoryUsed() const {
            viewPlace_.capacity() * sizeof(int);
 }
 
+std::vector<TFDMemTable::TNumberColumn> TFDMemTable::NumberColumns(std::span<const TField* const> Fields) const {
+    CheckActive();
+    std::vector<TNumberColumn> columns;
+    for (const TField* field : Fields) {
+        const int column = column_[static_cast<size_t>(FieldIndex(*field))];
+        const TFieldType type = field->DataType();
+        if (column < 0 || (type != TFieldType::ftInteger && type != TFieldType::ftFloat))
+            DatabaseError("Field '" + field->FieldName() + "' is not a stored number");
+        columns.push_back({static_cast<size_t>(column), type == TFieldType::ftFloat});
+    }
+    return columns;
+}
+
 bool TFDMemTable::GetRecordData(int Index, const TField& Field, TFieldData& Data) const {
     return store_.Get(RowAt(Index), static_cast<size_t>(column_[static_cast<size_t>(FieldIndex(Field))]), Data);
 }
@@ -264,14 +277,6 @@ void TFDMemTable::DropPending() {
     SetCurrent(beforeAppend_, beforeAppend_ < 0);
     InvalidateCalcFields();
     DataEvent(TDataEvent::deUpdateState);
-}
-
-uint32_t TFDMemTable::RowAt(int Index) const {
-    return viewed_ ? view_[static_cast<size_t>(Index)] : BaseRowAt(Index);
-}
-
-uint32_t TFDMemTable::BaseRowAt(int Position) const {
-    return anyDeleted_ ? order_[static_cast<size_t>(Position)] : static_cast<uint32_t>(Position);
 }
 
 // -1 for a row the view hides.

@@ -5,6 +5,8 @@
 #include "platform/db/RowStore.h"
 
 #include <optional>
+#include <span>
+#include <vector>
 
 // An in-memory table: rows are appended and posted one at a time, kept in the order they were posted,
 // read through a cursor and found by Locate. Nothing is ever written to disk.
@@ -50,6 +52,28 @@ public:
     // a view or deleted rows) in place, as the field's SetAsInteger or SetAsFloat would store Data.
     void SetNumber(int Position, const TField& Field, const TFieldData& Data);
 
+    // The stored whole-number or float Fields of every posted row shown, in the order shown, read without making a
+    // row current or working out the calculated fields: a pass over a million rows that needs a few columns takes
+    // them so. Row is given each row's index and its values in the order of Fields, a null as nothing. A template, so
+    // that the work of each row is compiled into the loop.
+    template <class Read> void ReadNumbers(std::span<const TField* const> Fields, Read&& Row) const {
+        const std::vector<TNumberColumn> columns = NumberColumns(Fields);
+        std::vector<std::optional<double>> values(columns.size());
+        const std::span<const std::optional<double>> read(values);
+        TFieldData data;
+        const int count = RecordCount();
+        for (int index = 0; index < count; ++index) {
+            const uint32_t row = RowAt(index);
+            for (size_t field = 0; field < columns.size(); ++field) {
+                if (!store_.Get(row, columns[field].Column, data))
+                    values[field].reset();
+                else
+                    values[field] = columns[field].Float ? data.Float : static_cast<double>(data.Integer);
+            }
+            Row(index, read);
+        }
+    }
+
     int RecordCount() const override;
     size_t MemoryUsed() const;
 
@@ -61,8 +85,16 @@ protected:
     void CheckBrowseMode() override;
 
 private:
-    uint32_t RowAt(int Index) const;
-    uint32_t BaseRowAt(int Position) const;
+    struct TNumberColumn {
+        size_t Column;
+        bool Float;
+    };
+    // The stored columns of Fields, each a whole-number or float field of this table.
+    std::vector<TNumberColumn> NumberColumns(std::span<const TField* const> Fields) const;
+    uint32_t RowAt(int Index) const { return viewed_ ? view_[static_cast<size_t>(Index)] : BaseRowAt(Index); }
+    uint32_t BaseRowAt(int Position) const {
+        return anyDeleted_ ? order_[static_cast<size_t>(Position)] : static_cast<uint32_t>(Position);
+    }
     int IndexOf(uint32_t Row) const;
     int BaseIndexOf(uint32_t Row) const;
     std::optional<int32_t> KeyOf(uint32_t Row) const;

@@ -56,8 +56,7 @@ double TFloatField::AsFloat() const {
 }
 
 int32_t TFloatField::AsInteger() const {
-    // Out-of-range values have no defined result; the low 32 bits keep the conversion free of UB.
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(Round(AsFloat()))));
+    return IntegerOf(AsFloat());
 }
 
 std::string TFloatField::AsString() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Field.h"
+#include "platform/sysutils/SysUtils.h"
 
 // Whole-number fields. The memory tables hold signed 32-bit values; query results may carry any
 // of the integer column types, all read the same way.
@@ -48,6 +49,11 @@ public:
 
     // Rounded to the nearest whole number, ties to even; the low 32 bits of the 64-bit result.
     int32_t AsInteger() const override;
+    // What AsInteger reads of a stored Value, for a caller that reads the stored values without the field.
+    static int32_t IntegerOf(double Value) {
+        // Out-of-range values have no defined result; the low 32 bits keep the conversion free of UB.
+        return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(Round(Value))));
+    }
     double AsFloat() const override;
     std::string AsString() const override;
     void SetAsInteger(int32_t Value) override;

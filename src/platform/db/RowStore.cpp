@@ -65,24 +65,6 @@ void TRowStore::AppendValue(TColumn& Column, const TPendingValue& Value) {
     }
 }
 
-bool TRowStore::Get(uint32_t Row, size_t Column, TFieldData& Data) const {
-    if ((nulls_[Row] >> Column) & 1u) return false;
-    const auto& column = columns_[Column];
-    switch (column.type) {
-    case TFieldType::ftInteger:
-        Data.Integer = column.integers[Row];
-        return true;
-    case TFieldType::ftFloat:
-        Data.Float = column.floats[Row];
-        return true;
-    default: {
-        const uint32_t begin = (Row & TextBlockMask) == 0 ? 0 : column.textEnds[Row - 1];
-        Data.Text = std::string_view(column.texts[Row >> TextBlockShift]).substr(begin, column.textEnds[Row] - begin);
-        return true;
-    }
-    }
-}
-
 void TRowStore::SetNumber(uint32_t Row, size_t Column, const TFieldData& Data) {
     auto& column = columns_[Column];
     if (column.type == TFieldType::ftInteger)

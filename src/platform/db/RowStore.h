@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The value of one stored field of a row being inserted.
@@ -26,6 +27,7 @@ public:
     void Clear();
     std::vector<TFieldType> Types() const;
     uint32_t Append(const std::vector<TPendingValue>& Values);
+    // Inline: every read of a field of a million rows comes here.
     bool Get(uint32_t Row, size_t Column, TFieldData& Data) const;
     // Rewrites the value of a stored row's integer or float column; a text cannot change its length in place.
     void SetNumber(uint32_t Row, size_t Column, const TFieldData& Data);
@@ -49,3 +51,21 @@ private:
     std::vector<TColumn> columns_;
     TBlockVector<uint32_t> nulls_; // a bit per column, set where the value is null
 };
+
+inline bool TRowStore::Get(uint32_t Row, size_t Column, TFieldData& Data) const {
+    if ((nulls_[Row] >> Column) & 1u) return false;
+    const auto& column = columns_[Column];
+    switch (column.type) {
+    case TFieldType::ftInteger:
+        Data.Integer = column.integers[Row];
+        return true;
+    case TFieldType::ftFloat:
+        Data.Float = column.floats[Row];
+        return true;
+    default: {
+        const uint32_t begin = (Row & TextBlockMask) == 0 ? 0 : column.textEnds[Row - 1];
+        Data.Text = std::string_view(column.texts[Row >> TextBlockShift]).substr(begin, column.textEnds[Row] - begin);
+        return true;
+    }
+    }
+}

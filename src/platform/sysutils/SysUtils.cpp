@@ -349,20 +349,6 @@ int32_t StrToInt(const std::string& S) {
     return *value;
 }
 
-int64_t Round(long double Value) {
-    // Out of range, like NaN, gives the processor's "integer indefinite", the smallest 64-bit integer.
-    // 2^63 - 0.5 is a tie that goes to the even 2^63, itself out of range.
-    if (!(Value >= -0x1p63L && Value < 0x1p63L - 0.5L)) return std::numeric_limits<int64_t>::min();
-    // The conversion truncates toward zero as trunc would, without its library call: a refresh rounds every stock
-    // of a million products several times. Any 64-bit integer is exact in a long double, so the fraction is too.
-    const auto result = static_cast<int64_t>(Value);
-    const long double fraction = Value - static_cast<long double>(result);
-    bool odd = (result & 1) != 0;
-    if (fraction > 0.5L || (fraction == 0.5L && odd)) return result + 1;
-    if (fraction < -0.5L || (fraction == -0.5L && odd)) return result - 1;
-    return result;
-}
-
 const TFormatSettings& FormatSettings() {
     return ProcessSettings();
 }

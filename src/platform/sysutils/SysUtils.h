@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,7 +29,15 @@ int32_t StrToInt(const std::string& S);
 std::optional<long double> TryStrToFloat(std::string_view S, const TFormatSettings& Settings);
 std::optional<int32_t> TryStrToInt(std::string_view S);
 // Nearest whole number, ties to the even neighbour.
-int64_t Round(long double Value);
+inline int64_t Round(long double Value) {
+    // Out of range, like NaN, gives the processor's "integer indefinite", the smallest 64-bit integer.
+    // 2^63 - 0.5 is a tie that goes to the even 2^63, itself out of range.
+    if (!(Value >= -0x1p63L && Value < 0x1p63L - 0.5L)) return std::numeric_limits<int64_t>::min();
+    // One conversion in the processor's rounding mode, which nothing here changes from its default: nearest, ties to
+    // even. Truncating and looking at the fraction would switch the mode twice per call, and a refresh rounds every
+    // stock and value of a million products.
+    return std::llrint(Value);
+}
 
 // The process-wide number format settings, taken from the user's locale (LC_NUMERIC)
 // without touching the process's C locale.
