@@ -30,9 +30,16 @@ for target in "${targets[@]}"; do
   dictionary=()
   [[ -f $kept.dict ]] && dictionary=(-dict="$kept.dict")
   echo "== $target: $seconds s from $(find "$kept" -type f | wc -l) inputs"
-  chrt --idle 0 "$build/tests/fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 \
+  # Every line of the sitting, after the second it came in, is kept in build-fuzz/grow/TARGET.log (the last
+  # sitting's): the coverage over time tells whether the target has levelled off. At the lowest priority the
+  # processor time, not the wall time, is what the target had.
+  mkdir -p "$build/grow"
+  log=$build/grow/$target.log
+  TIMEFORMAT="== $target: processor time %U s user + %S s system, %R s wall"
+  time (chrt --idle 0 "$build/tests/fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 \
     "${dictionary[@]}" -artifact_prefix="$scratch/" "$scratch" "$kept" 2>&1 |
-    grep -E '^#[0-9]+.*(DONE|pulse)|stat::|ERROR|Property failed' | tail -n 12 || true
+    while IFS= read -r line; do printf '%(%s)T %s\n' -1 "$line"; done >"$log")
+  grep -E '^[0-9]+ #[0-9]+.*(INITED|DONE)|stat::|ERROR|Property failed' "$log" | tail -n 12 || true
   if compgen -G "$scratch/crash-*" >/dev/null || compgen -G "$scratch/leak-*" >/dev/null ||
     compgen -G "$scratch/timeout-*" >/dev/null; then
     echo "$target found a fault: the inputs are in $scratch" >&2
