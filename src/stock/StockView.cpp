@@ -4,10 +4,13 @@
 #include "stock/StockFind.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <memory>
 #include <numeric>
+#include <optional>
+#include <span>
 #include <utility>
 
 namespace {
@@ -220,7 +223,8 @@ void TStockView::Apply(const std::optional<TStockSort>& Sort, const TStockFilter
     shown_.clear();
     if (!sort_ && !filter_.Any()) return;
     // Each part is read only when first needed: a sort by a number column reads that column alone.
-    if (filter_.Any() || (sort_ && sort_->FieldName == tables_.memEstoquedescricao->FieldName())) ReadDescriptions();
+    if (!filter_.Text.empty() || (sort_ && sort_->FieldName == tables_.memEstoquedescricao->FieldName()))
+        ReadDescriptions();
     if (filter_.Any()) ReadFacts();
     std::vector<uint32_t> rows = sort_ ? Sorted(*sort_) : Filtered();
     table.SetView(rows);
@@ -263,22 +267,27 @@ void TStockView::ReadFacts() {
     cost_.reserve(rows);
     sale_.clear();
     sale_.reserve(rows);
-    const TField* stocks[] = {tables_.memEstoqueqt1, tables_.memEstoqueqt2, tables_.memEstoqueqt3,
-                              tables_.memEstoqueqt4};
-    const TField* branches[std::size(branchFields)];
-    for (size_t branch = 0; branch < std::size(branchFields); ++branch)
-        branches[branch] = table.FieldByName(branchFields[branch]);
-    for (size_t row = 0; row < rows; ++row) {
+    // The stored columns straight, and the total stock and its values as the calculated fields work them out:
+    // making each of a million rows current would take several times as long.
+    const TField* fields[] = {tables_.memEstoqueqt1, tables_.memEstoqueqt2,   tables_.memEstoqueqt3,
+                              tables_.memEstoqueqt4, tables_.memEstoquepreco, tables_.memEstoquecusto};
+    constexpr size_t stores = 4;
+    static_assert(std::size(branchFields) == stores - 1);
+    table.ReadNumbers(fields, [this](int Index, std::span<const std::optional<double>> Values) {
+        const auto row = static_cast<size_t>(Index);
         Breathe(row);
-        const TDataSet::TDisplayScope scope(table, static_cast<int>(row) + 1);
-        for (const TField* stock : stocks)
-            if (!stock->IsNull() && stock->AsFloat() < 0) negative_[row] = true;
-        for (size_t branch = 0; branch < std::size(branches); ++branch)
-            if (branches[branch]->IsNull()) missingIn_[row] |= uint8_t(1u << branch);
-        noStock_[row] = tables_.memEstoqueqt->AsInteger() <= 0;
-        cost_.push_back(tables_.memEstoquevlEstPrecoCusuto->AsFloat());
-        sale_.push_back(tables_.memEstoquevlEstPrecoVenda->AsFloat());
-    }
+        std::array<int32_t, stores> stocks{};
+        for (size_t store = 0; store < stores; ++store) {
+            const std::optional<double>& stock = Values[store];
+            if (stock && *stock < 0) negative_[row] = true;
+            if (!stock && store > 0) missingIn_[row] |= uint8_t(1u << (store - 1));
+            stocks[store] = TFloatField::IntegerOf(stock.value_or(0));
+        }
+        const TStockValues values = StockValuesOf(stocks, Values[4].value_or(0), Values[5].value_or(0));
+        noStock_[row] = values.Stock <= 0;
+        cost_.push_back(values.Cost);
+        sale_.push_back(values.Sale);
+    });
     factsRead_ = true;
 }
 
