@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <span>
 
 // A product's total stock over the four stores and its value at sale price and at cost, as the calculated fields of
 // the consolidated table hold them: for a reader of the stored columns that does without those fields.
@@ -37,6 +39,23 @@ public:
 
     // Works out the total stock of the four stores and its value at sale price and at cost.
     void memEstoqueCalcFields(TDataSet& DataSet);
+
+    // Every row memEstoque shows, in the order shown, from its stored columns: Row is given the row's index, its
+    // four stocks in the order qt1 to qt4 (nothing for an empty cell) with its cost and price, and what the
+    // calculated fields make of them. Making each of a million rows current to read its calculated fields would
+    // take several times as long.
+    template <class Read> void ReadStocks(Read&& Row) const {
+        const TField* fields[] = {memEstoqueqt1, memEstoqueqt2,   memEstoqueqt3,
+                                  memEstoqueqt4, memEstoquecusto, memEstoquepreco};
+        memEstoque.ReadNumbers(fields, [&Row](int Index, std::span<const std::optional<double>> Values) {
+            std::array<int32_t, 4> stocks{};
+            for (size_t store = 0; store < stocks.size(); ++store)
+                stocks[store] = TFloatField::IntegerOf(Values[store].value_or(0));
+            const double cost = Values[4].value_or(0);
+            const double price = Values[5].value_or(0);
+            Row(Index, Values.first<4>(), cost, price, StockValuesOf(stocks, price, cost));
+        });
+    }
 
     TFDMemTable memEstoque{"memEstoque"};
     TIntegerField* memEstoquecodprod;

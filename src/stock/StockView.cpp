@@ -267,26 +267,18 @@ void TStockView::ReadFacts() {
     cost_.reserve(rows);
     sale_.clear();
     sale_.reserve(rows);
-    // The stored columns straight, and the total stock and its values as the calculated fields work them out:
-    // making each of a million rows current would take several times as long.
-    const TField* fields[] = {tables_.memEstoqueqt1, tables_.memEstoqueqt2,   tables_.memEstoqueqt3,
-                              tables_.memEstoqueqt4, tables_.memEstoquepreco, tables_.memEstoquecusto};
-    constexpr size_t stores = 4;
-    static_assert(std::size(branchFields) == stores - 1);
-    table.ReadNumbers(fields, [this](int Index, std::span<const std::optional<double>> Values) {
+    tables_.ReadStocks([this](int Index, std::span<const std::optional<double>, 4> Stocks, double, double,
+                              const TStockValues& Values) {
         const auto row = static_cast<size_t>(Index);
         Breathe(row);
-        std::array<int32_t, stores> stocks{};
-        for (size_t store = 0; store < stores; ++store) {
-            const std::optional<double>& stock = Values[store];
-            if (stock && *stock < 0) negative_[row] = true;
-            if (!stock && store > 0) missingIn_[row] |= uint8_t(1u << (store - 1));
-            stocks[store] = TFloatField::IntegerOf(stock.value_or(0));
+        for (size_t store = 0; store < Stocks.size(); ++store) {
+            if (Stocks[store] && *Stocks[store] < 0) negative_[row] = true;
+            // The branches' bits, in the order of branchFields.
+            if (!Stocks[store] && store > 0) missingIn_[row] |= uint8_t(1u << (store - 1));
         }
-        const TStockValues values = StockValuesOf(stocks, Values[4].value_or(0), Values[5].value_or(0));
-        noStock_[row] = values.Stock <= 0;
-        cost_.push_back(values.Cost);
-        sale_.push_back(values.Sale);
+        noStock_[row] = Values.Stock <= 0;
+        cost_.push_back(Values.Cost);
+        sale_.push_back(Values.Sale);
     });
     factsRead_ = true;
 }
@@ -338,25 +330,9 @@ TStockView::TSortKeys& TStockView::KeysOf(const std::string& FieldName) {
     TSortKeys keys;
     keys.description = field == tables_.memEstoquedescricao;
     std::vector<bool> empty(rows, false);
-    // Grown row by row, not made whole at once: the system hands a large block over page by page as it is first
-    // written, and a block of megabytes written in one go would hold the window for that long.
-    if (!keys.description) {
-        if (text)
-            keys.texts.reserve(rows);
-        else
-            keys.numbers.reserve(rows);
-        for (uint32_t row = 0; row < rows; ++row) {
-            Breathe(row);
-            const TDataSet::TDisplayScope scope(table, static_cast<int>(row) + 1);
-            empty[row] = field->IsNull();
-            if (text) {
-                keys.texts.emplace_back();
-                if (!empty[row]) AppendFolded(*text, keys.texts.back());
-            } else {
-                keys.numbers.push_back(empty[row] ? 0 : field->AsFloat());
-            }
-        }
-    }
+    // The descriptions are those that the filter reads.
+    if (!keys.description && text) ReadTextKeys(*text, keys.texts, empty);
+    if (!keys.description && !text) ReadNumberKeys(*field, keys.numbers, empty);
     keys.ascending.reserve(rows);
     for (uint32_t row = 0; row < rows; ++row) {
         Breathe(row);
@@ -364,6 +340,45 @@ TStockView::TSortKeys& TStockView::KeysOf(const std::string& FieldName) {
     }
     SortAscending(keys);
     return keys_.emplace(FieldName, std::move(keys)).first->second;
+}
+
+// Grown row by row, not made whole at once: the system hands a large block over page by page as it is first
+// written, and a block of megabytes written in one go would hold the window for that long.
+void TStockView::ReadTextKeys(const TStringField& Field, std::vector<std::string>& Texts, std::vector<bool>& Empty) {
+    TFDMemTable& table = tables_.memEstoque;
+    const auto rows = static_cast<uint32_t>(table.BaseCount());
+    Texts.reserve(rows);
+    for (uint32_t row = 0; row < rows; ++row) {
+        Breathe(row);
+        const TDataSet::TDisplayScope scope(table, static_cast<int>(row) + 1);
+        Empty[row] = Field.IsNull();
+        Texts.emplace_back();
+        if (!Empty[row]) AppendFolded(Field, Texts.back());
+    }
+}
+
+// A stored column read straight; the total stock and its values as the calculated fields work them out.
+void TStockView::ReadNumberKeys(const TField& Field, std::vector<double>& Numbers, std::vector<bool>& Empty) {
+    Numbers.reserve(Empty.size());
+    const auto calculated = [&](auto Value) {
+        tables_.ReadStocks(
+            [&](int Index, std::span<const std::optional<double>, 4>, double, double, const TStockValues& Values) {
+                Breathe(static_cast<size_t>(Index));
+                Numbers.push_back(Value(Values));
+            });
+    };
+    if (&Field == tables_.memEstoqueqt)
+        return calculated([](const TStockValues& Values) { return static_cast<double>(Values.Stock); });
+    if (&Field == tables_.memEstoquevlEstPrecoVenda)
+        return calculated([](const TStockValues& Values) { return Values.Sale; });
+    if (&Field == tables_.memEstoquevlEstPrecoCusuto)
+        return calculated([](const TStockValues& Values) { return Values.Cost; });
+    const TField* fields[] = {&Field};
+    tables_.memEstoque.ReadNumbers(fields, [&](int Index, std::span<const std::optional<double>> Values) {
+        Breathe(static_cast<size_t>(Index));
+        Empty[static_cast<size_t>(Index)] = !Values[0];
+        Numbers.push_back(Values[0].value_or(0));
+    });
 }
 
 void TStockView::SortAscending(TSortKeys& Keys) const {

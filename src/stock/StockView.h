@@ -88,6 +88,9 @@ private:
     void ReadDescriptions();
     void ReadFacts();
     TSortKeys& KeysOf(const std::string& FieldName);
+    // A column's values in the store's order, and which cells are empty; a number column's empty cells read as 0.
+    void ReadTextKeys(const TStringField& Field, std::vector<std::string>& Texts, std::vector<bool>& Empty);
+    void ReadNumberKeys(const TField& Field, std::vector<double>& Numbers, std::vector<bool>& Empty);
     std::vector<uint32_t> Filtered() const;
     std::string_view Description(uint32_t Row) const;
     // Negative, zero or positive as the value of row A comes before, with or after that of row B.

@@ -29,49 +29,37 @@ const std::array<const char*, 4>& TStoreSummary::StoreFields() {
     return fields;
 }
 
-// The stored columns are read straight, and the total's values worked out as the calculated fields work them out:
-// making each of a million rows current to read its calculated fields would take ten times as long.
 TStoreSummary TStoreSummary::Of(TStockTables& Tables, const std::map<std::string, std::string>& UnreadMarks,
                                 const std::function<void()>& Breathe) {
     TStoreSummary summary;
-    TFDMemTable& table = Tables.memEstoque;
-    std::vector<const TField*> fields;
     for (const char* field : StoreFields()) {
         TStoreSummaryRow& row = summary.stores_.emplace_back();
         row.FieldName = field;
-        fields.push_back(table.FieldByName(field));
         if (const auto mark = UnreadMarks.find(field); mark != UnreadMarks.end())
             row.Unread = mark->second;
         else if (field != StoreFields()[0])
             row.Missing = 0;
     }
-    const size_t stores = fields.size();
-    fields.push_back(Tables.memEstoquecusto);
-    fields.push_back(Tables.memEstoquepreco);
     TStoreSummaryRow& total = summary.total_;
     total.FieldName = Tables.memEstoqueqt->FieldName();
     total.Missing = 0;
-    if (!table.Active()) return summary;
-    table.ReadNumbers(fields, [&](int Index, std::span<const std::optional<double>> Values) {
+    if (!Tables.memEstoque.Active()) return summary;
+    Tables.ReadStocks([&](int Index, std::span<const std::optional<double>, 4> Stocks, double Cost, double Price,
+                          const TStockValues& Values) {
         if ((Index + 1) % BreatheRows == 0 && Breathe) Breathe();
-        const double cost = Values[stores].value_or(0);
-        const double price = Values[stores + 1].value_or(0);
-        std::array<int32_t, 4> stocks{};
         bool missing = false;
-        for (size_t store = 0; store < stores; ++store) {
+        for (size_t store = 0; store < Stocks.size(); ++store) {
             TStoreSummaryRow& row = summary.stores_[store];
-            Count(row, Values[store], cost, price);
-            missing = missing || (row.Missing && !Values[store]);
-            stocks[store] = TFloatField::IntegerOf(Values[store].value_or(0));
+            Count(row, Stocks[store], Cost, Price);
+            missing = missing || (row.Missing && !Stocks[store]);
         }
-        const TStockValues values = StockValuesOf(stocks, price, cost);
-        if (values.Stock > 0) ++total.Positive;
-        if (values.Stock < 0) ++total.Negative;
-        total.Units += values.Stock;
+        if (Values.Stock > 0) ++total.Positive;
+        if (Values.Stock < 0) ++total.Negative;
+        total.Units += Values.Stock;
         if (missing) ++*total.Missing;
         // As the refresh and the view make the grand totals.
-        total.Cost.AddPositive(values.Cost);
-        total.Sale.AddPositive(values.Sale);
+        total.Cost.AddPositive(Values.Cost);
+        total.Sale.AddPositive(Values.Sale);
     });
     return summary;
 }

@@ -60,15 +60,18 @@ public:
         const std::vector<TNumberColumn> columns = NumberColumns(Fields);
         std::vector<std::optional<double>> values(columns.size());
         const std::span<const std::optional<double>> read(values);
-        TFieldData data;
         const int count = RecordCount();
         for (int index = 0; index < count; ++index) {
             const uint32_t row = RowAt(index);
+            const uint32_t nulls = store_.NullBits(row);
             for (size_t field = 0; field < columns.size(); ++field) {
-                if (!store_.Get(row, columns[field].Column, data))
+                const size_t column = columns[field].Column;
+                if ((nulls >> column) & 1u)
                     values[field].reset();
+                else if (columns[field].Float)
+                    values[field] = store_.Float(row, column);
                 else
-                    values[field] = columns[field].Float ? data.Float : static_cast<double>(data.Integer);
+                    values[field] = store_.Integer(row, column);
             }
             Row(index, read);
         }

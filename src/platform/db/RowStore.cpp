@@ -65,6 +65,11 @@ void TRowStore::AppendValue(TColumn& Column, const TPendingValue& Value) {
     }
 }
 
+std::string_view TRowStore::Text(const TColumn& Column, uint32_t Row) {
+    const uint32_t begin = (Row & TextBlockMask) == 0 ? 0 : Column.textEnds[Row - 1];
+    return std::string_view(Column.texts[Row >> TextBlockShift]).substr(begin, Column.textEnds[Row] - begin);
+}
+
 void TRowStore::SetNumber(uint32_t Row, size_t Column, const TFieldData& Data) {
     auto& column = columns_[Column];
     if (column.type == TFieldType::ftInteger)

@@ -29,6 +29,11 @@ public:
     uint32_t Append(const std::vector<TPendingValue>& Values);
     // Inline: every read of a field of a million rows comes here.
     bool Get(uint32_t Row, size_t Column, TFieldData& Data) const;
+    // For a reader of whole columns: a bit per column, set where the row's value is null, and the value of an
+    // integer or a float column.
+    uint32_t NullBits(uint32_t Row) const { return nulls_[Row]; }
+    int32_t Integer(uint32_t Row, size_t Column) const { return columns_[Column].integers[Row]; }
+    double Float(uint32_t Row, size_t Column) const { return columns_[Column].floats[Row]; }
     // Rewrites the value of a stored row's integer or float column; a text cannot change its length in place.
     void SetNumber(uint32_t Row, size_t Column, const TFieldData& Data);
     uint32_t Size() const { return static_cast<uint32_t>(nulls_.Size()); }
@@ -47,6 +52,8 @@ private:
     static constexpr int TextBlockShift = 12;
     static constexpr uint32_t TextBlockMask = (1u << TextBlockShift) - 1;
     void AppendValue(TColumn& Column, const TPendingValue& Value);
+    // Out of line, so that reading a number stays small enough to be compiled into its caller.
+    static std::string_view Text(const TColumn& Column, uint32_t Row);
 
     std::vector<TColumn> columns_;
     TBlockVector<uint32_t> nulls_; // a bit per column, set where the value is null
@@ -62,10 +69,8 @@ inline bool TRowStore::Get(uint32_t Row, size_t Column, TFieldData& Data) const 
     case TFieldType::ftFloat:
         Data.Float = column.floats[Row];
         return true;
-    default: {
-        const uint32_t begin = (Row & TextBlockMask) == 0 ? 0 : column.textEnds[Row - 1];
-        Data.Text = std::string_view(column.texts[Row >> TextBlockShift]).substr(begin, column.textEnds[Row] - begin);
+    default:
+        Data.Text = Text(column, Row);
         return true;
-    }
     }
 }
