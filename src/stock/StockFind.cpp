@@ -41,15 +41,22 @@ constexpr std::array<unsigned char, 256> FoldTable = [] {
     return table;
 }();
 
+// Made room for at once: a character at a time, growing the text costs more than folding it.
 void FoldAnsiInto(std::string_view Ansi, std::string& Out) {
-    for (unsigned char byte : Ansi)
-        Out.push_back(static_cast<char>(FoldTable[byte]));
+    const size_t start = Out.size();
+    Out.resize(start + Ansi.size());
+    std::transform(Ansi.begin(), Ansi.end(), Out.begin() + static_cast<ptrdiff_t>(start),
+                   [](unsigned char Byte) { return static_cast<char>(FoldTable[Byte]); });
 }
 
 } // namespace
 
 void AppendFolded(const TStringField& Field, std::string& Out) {
     FoldAnsiInto(Field.AnsiText(), Out);
+}
+
+void AppendFolded(std::string_view Ansi, std::string& Out) {
+    FoldAnsiInto(Ansi, Out);
 }
 
 std::optional<int64_t> CodeInText(std::string_view Text) {

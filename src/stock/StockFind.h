@@ -12,6 +12,8 @@
 std::string FoldForFind(std::string_view Utf8);
 // Appends the field's text of the current record, folded so, to Out: straight from the stored bytes.
 void AppendFolded(const TStringField& Field, std::string& Out);
+// The same for a text as the table stores it, in its code page.
+void AppendFolded(std::string_view Ansi, std::string& Out);
 // The product code a text of digits alone writes; none for any other text.
 std::optional<int64_t> CodeInText(std::string_view Text);
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <memory>
@@ -51,6 +52,13 @@ uint64_t NumberKey(double Value) {
 // Eight bytes of a text from Offset, as one number that orders as they do; past its end, zeros, which come before
 // every byte a folded text holds.
 uint64_t TextKey(std::string_view Text, size_t Offset) {
+    // Most keys lie inside their text: eight bytes read at once, the first the most significant.
+    if (Offset + 8 <= Text.size()) {
+        uint64_t key = 0;
+        std::memcpy(&key, Text.data() + Offset, sizeof key);
+        if constexpr (std::endian::native == std::endian::little) key = __builtin_bswap64(key);
+        return key;
+    }
     uint64_t key = 0;
     for (size_t i = Offset; i < Offset + 8; ++i)
         key = (key << 8) | (i < Text.size() ? static_cast<unsigned char>(Text[i]) : 0u);
@@ -244,14 +252,14 @@ void TStockView::ReadDescriptions() {
     starts_.reserve(rows + 1);
     // Descriptions are some thirty bytes: growing the block by doubling would copy it over and again.
     text_.reserve(rows * 32);
-    for (size_t row = 0; row < rows; ++row) {
-        const TDataSet::TDisplayScope scope(table, static_cast<int>(row) + 1);
-        Breathe(row);
-        codes_.push_back(tables_.memEstoquecodprod->IsNull() ? NoCode : tables_.memEstoquecodprod->AsInteger());
-        AppendFolded(*tables_.memEstoquedescricao, text_);
+    const TField* fields[] = {tables_.memEstoquecodprod, tables_.memEstoquedescricao};
+    table.ReadStored(fields, [this](int Index, std::span<const TFieldData> Values, uint32_t Nulls) {
+        Breathe(static_cast<size_t>(Index));
+        codes_.push_back((Nulls & 1u) != 0 ? NoCode : static_cast<int32_t>(Values[0].Integer));
+        if ((Nulls & 2u) == 0) AppendFolded(Values[1].Text, text_);
         text_.push_back('\0');
         starts_.push_back(text_.size());
-    }
+    });
     descriptionsRead_ = true;
 }
 
@@ -345,16 +353,15 @@ TStockView::TSortKeys& TStockView::KeysOf(const std::string& FieldName) {
 // Grown row by row, not made whole at once: the system hands a large block over page by page as it is first
 // written, and a block of megabytes written in one go would hold the window for that long.
 void TStockView::ReadTextKeys(const TStringField& Field, std::vector<std::string>& Texts, std::vector<bool>& Empty) {
-    TFDMemTable& table = tables_.memEstoque;
-    const auto rows = static_cast<uint32_t>(table.BaseCount());
-    Texts.reserve(rows);
-    for (uint32_t row = 0; row < rows; ++row) {
+    Texts.reserve(Empty.size());
+    const TField* fields[] = {&Field};
+    tables_.memEstoque.ReadStored(fields, [&](int Index, std::span<const TFieldData> Values, uint32_t Nulls) {
+        const auto row = static_cast<size_t>(Index);
         Breathe(row);
-        const TDataSet::TDisplayScope scope(table, static_cast<int>(row) + 1);
-        Empty[row] = Field.IsNull();
+        Empty[row] = Nulls != 0;
         Texts.emplace_back();
-        if (!Empty[row]) AppendFolded(Field, Texts.back());
-    }
+        if (!Empty[row]) AppendFolded(Values[0].Text, Texts.back());
+    });
 }
 
 // A stored column read straight; the total stock and its values as the calculated fields work them out.

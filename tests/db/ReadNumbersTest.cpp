@@ -93,18 +93,48 @@ TEST_F(ReadNumbersTest, AnEmptyTableGivesNoRow) {
     EXPECT_TRUE(ReadAll().empty());
 }
 
-TEST_F(ReadNumbersTest, OnlyStoredNumbersAreRead) {
+TEST_F(ReadNumbersTest, OnlyStoredFieldsAreReadAndOnlyNumbersAsNumbers) {
     Add(1, 1);
-    for (const TField* field : {static_cast<const TField*>(name), static_cast<const TField*>(twice)}) {
+    struct TRefused {
+        const TField* field;
+        bool numbers;
+        const char* reason;
+    };
+    const TRefused refused[] = {{name, true, "is not a number"},
+                                {twice, true, "is calculated, not stored"},
+                                {twice, false, "is calculated, not stored"}};
+    for (const auto& [field, numbers, reason] : refused) {
         const TField* fields[] = {code, field};
         try {
-            table.ReadNumbers(fields, [](int, std::span<const std::optional<double>>) { FAIL(); });
+            if (numbers)
+                table.ReadNumbers(fields, [](int, std::span<const std::optional<double>>) { FAIL(); });
+            else
+                table.ReadStored(fields, [](int, std::span<const TFieldData>, uint32_t) { FAIL(); });
             ADD_FAILURE() << field->FieldName() << " was read";
         } catch (const EDatabaseError& Error) {
-            EXPECT_EQ(std::string(Error.what()),
-                      "memEstoque: Field '" + field->FieldName() + "' is not a stored number");
+            EXPECT_EQ(std::string(Error.what()), "memEstoque: Field '" + field->FieldName() + "' " + reason);
         }
     }
+}
+
+// Texts as the store keeps them, in the table's code page, with numbers and nulls told by their bits.
+TEST_F(ReadNumbersTest, StoredFieldsOfAnyKindWithTheirNullBits) {
+    Add(7, std::nullopt);
+    table.Append();
+    price->SetAsFloat(2.5);
+    name->SetAsString("AÇÚCAR");
+    table.Post();
+    const TField* fields[] = {code, price, name};
+    std::vector<std::string> read;
+    table.ReadStored(fields, [&](int Index, std::span<const TFieldData> Values, uint32_t Nulls) {
+        std::string line = std::to_string(Index) + ":" + std::to_string(Nulls);
+        if (!(Nulls & 1u)) line += " " + std::to_string(Values[0].Integer);
+        if (!(Nulls & 2u)) line += " " + std::to_string(Values[1].Float);
+        if (!(Nulls & 4u)) line += " " + std::string(Values[2].Text);
+        read.push_back(line);
+    });
+    EXPECT_EQ(read, (std::vector<std::string>{"0:2 7 x", "1:1 2.500000 A\xC7\xDA"
+                                                         "CAR"}));
 }
 
 TEST(ClosedReadNumbers, AClosedTableRaises) {

@@ -230,14 +230,24 @@ size_t TFDMemTable::MemoryUsed() const {
 }
 
 std::vector<TFDMemTable::TNumberColumn> TFDMemTable::NumberColumns(std::span<const TField* const> Fields) const {
-    CheckActive();
+    for (const TField* field : Fields)
+        if (field->DataType() != TFieldType::ftInteger && field->DataType() != TFieldType::ftFloat)
+            DatabaseError("Field '" + field->FieldName() + "' is not a number");
+    const std::vector<size_t> stored = StoredColumns(Fields);
     std::vector<TNumberColumn> columns;
+    for (size_t field = 0; field < Fields.size(); ++field)
+        columns.push_back({stored[field], Fields[field]->DataType() == TFieldType::ftFloat});
+    return columns;
+}
+
+std::vector<size_t> TFDMemTable::StoredColumns(std::span<const TField* const> Fields) const {
+    CheckActive();
+    if (Fields.size() > 32) DatabaseError("Too many fields to read at once");
+    std::vector<size_t> columns;
     for (const TField* field : Fields) {
         const int column = column_[static_cast<size_t>(FieldIndex(*field))];
-        const TFieldType type = field->DataType();
-        if (column < 0 || (type != TFieldType::ftInteger && type != TFieldType::ftFloat))
-            DatabaseError("Field '" + field->FieldName() + "' is not a stored number");
-        columns.push_back({static_cast<size_t>(column), type == TFieldType::ftFloat});
+        if (column < 0) DatabaseError("Field '" + field->FieldName() + "' is calculated, not stored");
+        columns.push_back(static_cast<size_t>(column));
     }
     return columns;
 }

@@ -77,6 +77,22 @@ public:
         }
     }
 
+    // The same for stored fields of any kind, as the store holds them (a text in the table's own code page): Row is
+    // given each row's index, its values in the order of Fields and a bit per field, set where the value is null.
+    template <class Read> void ReadStored(std::span<const TField* const> Fields, Read&& Row) const {
+        const std::vector<size_t> columns = StoredColumns(Fields);
+        std::vector<TFieldData> values(columns.size());
+        const std::span<const TFieldData> read(values);
+        const int count = RecordCount();
+        for (int index = 0; index < count; ++index) {
+            const uint32_t row = RowAt(index);
+            uint32_t nulls = 0;
+            for (size_t field = 0; field < columns.size(); ++field)
+                if (!store_.Get(row, columns[field], values[field])) nulls |= 1u << field;
+            Row(index, read, nulls);
+        }
+    }
+
     int RecordCount() const override;
     size_t MemoryUsed() const;
 
@@ -94,6 +110,8 @@ private:
     };
     // The stored columns of Fields, each a whole-number or float field of this table.
     std::vector<TNumberColumn> NumberColumns(std::span<const TField* const> Fields) const;
+    // The stored columns of Fields, each a field of this table that is not calculated.
+    std::vector<size_t> StoredColumns(std::span<const TField* const> Fields) const;
     uint32_t RowAt(int Index) const { return viewed_ ? view_[static_cast<size_t>(Index)] : BaseRowAt(Index); }
     uint32_t BaseRowAt(int Position) const {
         return anyDeleted_ ? order_[static_cast<size_t>(Position)] : static_cast<uint32_t>(Position);
