@@ -1,4 +1,5 @@
 #include "SilentListener.h"
+#include "common/TimeBound.h"
 #include "platform/uni/MySQLUniProvider.h"
 #include "platform/uni/UniConnection.h"
 #include "platform/uni/UniErrors.h"
@@ -27,7 +28,11 @@ TEST(ConnectionTimeoutTest, ALoginThatNeverComesIsGivenUpAtTheTimeOut) {
     EXPECT_THROW(Central.Connect(), EUniError);
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_GE(waited, std::chrono::seconds(2) - std::chrono::milliseconds(100));
-    EXPECT_LT(waited, std::chrono::seconds(12)) << "the wait ends at the time-out";
+    // A millisecond past the time-out on the quiet machine; the margin keeps the bound below the program's own
+    // fifteen seconds in every build.
+    constexpr auto atTheTimeOut = std::chrono::seconds(2) + UpperBound(std::chrono::seconds(2));
+    static_assert(atTheTimeOut < std::chrono::seconds(15));
+    EXPECT_LT(waited, atTheTimeOut) << "the wait ends at the two seconds' time-out, not at fifteen";
     EXPECT_FALSE(Central.Connected());
 }
 

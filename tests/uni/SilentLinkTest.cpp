@@ -1,6 +1,7 @@
 #include "UniStoreTest.h"
 
 #include "CuttingProxy.h"
+#include "common/TimeBound.h"
 #include "platform/uni/QueryRead.h"
 #include "platform/uni/UniErrors.h"
 #include "support/OwnThreads.h"
@@ -108,7 +109,9 @@ TEST_P(SilentLinkTest, TheWaitEndsAtItsTimeOutAsALostConnection) {
     const auto took = duration_cast<milliseconds>(steady_clock::now() - start);
     EXPECT_TRUE(proxy_->Silenced());
     EXPECT_GE(took, TimeOut() - milliseconds(100));
-    EXPECT_LT(took, TimeOut() + milliseconds(900)) << "the whole login, or the silence, is bounded";
+    // Up to 125 ms past the time-out on the quiet machine, in the TLS cases.
+    EXPECT_LT(took, TimeOut() + UpperBound(milliseconds(900)))
+        << "the whole login, or the silence, is bounded: the wait ends at its time-out";
     EXPECT_FALSE(connection_.Connected());
     EXPECT_FALSE(query_.Active());
 }
@@ -121,7 +124,8 @@ TEST_P(SilentLinkTest, AStopInTheWaitEndsItAtOnce) {
     const auto start = steady_clock::now();
     read.reset();
     query_.AbandonRead();
-    EXPECT_LT(steady_clock::now() - start, seconds(1));
+    // Up to 20 ms on the quiet machine.
+    EXPECT_LT(steady_clock::now() - start, UpperBound(seconds(1))) << "a stop ends the wait within a second";
     EXPECT_FALSE(connection_.Connected());
     EXPECT_EQ(OwnThreadsLeft(), 0);
 }
@@ -171,7 +175,9 @@ TEST_F(HangingLookupTest, ALookupThatHangsEndsAtTheTimeOutAndHoldsNeitherTheNext
             EXPECT_EQ(error.Message(),
                       "Cannot connect to server on host 'juazeiro.loja.invalid': Connection timed out");
         }
-        EXPECT_LT(steady_clock::now() - start, milliseconds(1500)) << "open " << open;
+        // Up to 11 ms past the time-out on the quiet machine.
+        EXPECT_LT(steady_clock::now() - start, seconds(connection_.ConnectionTimeout) + UpperBound(milliseconds(500)))
+            << "open " << open << " ends at the time-out";
         EXPECT_EQ(live_, 0) << "the lookup given up is nobody's to wait for";
     }
     connection_.ConnectionTimeout = 30;
@@ -180,7 +186,8 @@ TEST_F(HangingLookupTest, ALookupThatHangsEndsAtTheTimeOutAndHoldsNeitherTheNext
         std::this_thread::yield();
     const auto start = steady_clock::now();
     read.reset();
-    EXPECT_LT(steady_clock::now() - start, seconds(1));
+    // 10 ms on the quiet machine.
+    EXPECT_LT(steady_clock::now() - start, UpperBound(seconds(1))) << "a stop ends the lookup within a second";
     EXPECT_EQ(live_, 0);
 }
 
@@ -208,8 +215,10 @@ TEST_F(UniStoreTest, AStopWhileRowsAlreadyReceivedAreTakenEndsTheReadAtOnce) {
         std::this_thread::yield();
     const auto start = steady_clock::now();
     reader.request_stop();
-    EXPECT_EQ(end.wait_for(seconds(1)), std::future_status::ready);
-    EXPECT_LT(steady_clock::now() - start, seconds(1));
+    // Under a millisecond on the quiet machine.
+    const auto withinASecond = UpperBound(seconds(1));
+    EXPECT_EQ(end.wait_for(withinASecond), std::future_status::ready);
+    EXPECT_LT(steady_clock::now() - start, withinASecond) << "a stop ends the read within a second";
     EXPECT_LT(counter.rows, total);
 }
 

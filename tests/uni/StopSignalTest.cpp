@@ -1,4 +1,5 @@
 #include "platform/uni/StopSignal.h"
+#include "common/TimeBound.h"
 #include "platform/sysutils/Exceptions.h"
 #include "platform/sysutils/FileDescriptor.h"
 
@@ -47,9 +48,12 @@ TEST_F(StopSignalTest, SignalsDuringAWaitNeitherStartItsTimeAgainNorLeaveTheirEr
     TSocketPair sockets;
     const pthread_t waiter = pthread_self();
     std::atomic<bool> done{false};
-    // Bounded: the wait would never end if each interruption started its time again.
+    // The wait's own 300 ms; past them, the quiet machine takes under a millisecond.
+    const auto bound = milliseconds(300) + UpperBound(milliseconds(700));
+    // Bounded: the wait would never end if each interruption started its time again. Interrupted for twice the
+    // bound, such a wait overruns it in every build.
     std::jthread interrupter([&] {
-        const auto end = steady_clock::now() + seconds(2);
+        const auto end = steady_clock::now() + 2 * bound;
         while (!done && steady_clock::now() < end) {
             pthread_kill(waiter, SIGUSR1);
             std::this_thread::sleep_for(milliseconds(20));
@@ -65,7 +69,7 @@ TEST_F(StopSignalTest, SignalsDuringAWaitNeitherStartItsTimeAgainNorLeaveTheirEr
     EXPECT_EQ(ready, 0);
     EXPECT_EQ(errorAfter, ECONNRESET) << "the failing call's errno names a lost connection's cause";
     EXPECT_GE(took, milliseconds(300));
-    EXPECT_LT(took, milliseconds(1000));
+    EXPECT_LT(took, bound) << "the wait ends at its time-out";
 }
 
 TEST_F(StopSignalTest, AStopShutsThePublishedSocketDownSoThatAReadBlockedElsewhereEnds) {
@@ -80,7 +84,7 @@ TEST_F(StopSignalTest, AStopShutsThePublishedSocketDownSoThatAReadBlockedElsewhe
     });
     EXPECT_EQ(read.wait_for(milliseconds(100)), std::future_status::timeout) << "the read blocks until the stop";
     stop.request_stop();
-    ASSERT_EQ(read.wait_for(seconds(1)), std::future_status::ready);
+    ASSERT_EQ(read.wait_for(UpperBound(seconds(1))), std::future_status::ready) << "the stop ends the read";
     EXPECT_EQ(read.get(), 0);
     EXPECT_THROW(signal.Check(), EAbort);
 }

@@ -1,5 +1,7 @@
 #include "window/MessageInterval.h"
 
+#include "common/TimeBound.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -22,8 +24,9 @@ TEST(MessageIntervalTest, AShortIntervalComesDueWithinAFewOfTheClocksSteps) {
     TMessageInterval interval(4);
     interval.Start();
     const auto started = std::chrono::steady_clock::now();
+    // 3 ms on the quiet machine; the bound only keeps a clock that never moves from holding the test for ever.
     while (!interval.Due())
-        ASSERT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+        ASSERT_LT(std::chrono::steady_clock::now() - started, UpperBound(std::chrono::seconds(1)));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // What the tests of a refresh that waits on its stores share: the window over the test stores, a way to close it
 // during the run, and a store reached through a link that goes silent in the middle of its result.
 #include "WindowFixture.h"
+#include "common/TimeBound.h"
 #include "support/OwnThreads.h"
 #include "uni/CuttingProxy.h"
 #include "uni/SilentListener.h"
@@ -12,6 +13,7 @@
 
 #include <poll.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -67,11 +69,14 @@ protected:
 
     qint64 SinceClose() const { return sinceClose_.isValid() ? sinceClose_.elapsed() : -1; }
 
+    // The second a close may take, in milliseconds as SinceClose counts them; the quiet machine takes a millisecond.
+    static qint64 WithinASecond() { return UpperBound(std::chrono::seconds(1)).count(); }
+
     // A run closed while it waited ended within a second of the close, with no box, the window gone and no thread of
     // ours left.
     void ExpectTheRunEndedAtTheClose() {
         EXPECT_GE(SinceClose(), 0) << "the run ended before it could be closed";
-        EXPECT_LT(SinceClose(), 1000) << "the run ends within a second of the close";
+        EXPECT_LT(SinceClose(), WithinASecond()) << "the run ends within a second of the close";
         EXPECT_TRUE(answerer.Boxes().empty()) << "no box comes while the program closes";
         EXPECT_TRUE(QTest::qWaitFor([this] { return !form.isVisible(); }, 1000));
         EXPECT_EQ(OwnThreadsLeft(), 0) << "every thread of ours has ended";

@@ -1,4 +1,5 @@
 #include "RefreshWaitFixture.h"
+#include "common/TimeBound.h"
 #include "support/OwnThreads.h"
 #include "uni/CuttingProxy.h"
 #include "uni/SilentListener.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -35,7 +37,7 @@ TEST_P(SilentStoreTest, ClosingTheWindowWhileTheRunWaitsEndsTheRunAtOnceWithNoBo
     CloseWhen([&silent] { return HasConnection(silent); });
     Refresh();
     EXPECT_GE(SinceClose(), 0) << "the run ended before it could be closed";
-    EXPECT_LT(SinceClose(), 1000) << "the run ends within a second of the close";
+    EXPECT_LT(SinceClose(), WithinASecond()) << "the run ends within a second of the close";
     EXPECT_FALSE(form.Refreshing());
     EXPECT_TRUE(answerer.Boxes().empty()) << "no box comes while the program closes";
     EXPECT_TRUE(QTest::qWaitFor([this] { return !form.isVisible(); }, 1000));
@@ -50,13 +52,16 @@ TEST_F(RefreshWaitTest, ThreeSilentBranchesGiveTheirThreeBoxesInOrderAfterOneTim
     stores.Load(Store::Central, Products(3));
     TSilentListener silent(8);
     constexpr int Timeout = 2;
+    // One time-out and the work around it, which takes up to 60 ms on the quiet machine. One after another, the three
+    // time-outs would take three times as long, so in every build the margin stays below two more of them.
+    constexpr auto oneTimeOut = std::chrono::seconds(Timeout) + UpperBound(std::chrono::milliseconds(700));
+    static_assert(oneTimeOut < 3 * std::chrono::seconds(Timeout));
     for (auto store : {Store::Juazeiro, Store::Crato, Store::SaoPedro})
         MakeSilent(store, silent, Timeout);
     QElapsedTimer run;
     run.start();
     Refresh();
-    // One after another, the three time-outs would take three times as long.
-    EXPECT_LT(run.elapsed(), 2 * Timeout * 1000);
+    EXPECT_LT(run.elapsed(), oneTimeOut.count()) << "the three time-outs ran side by side, not one after another";
     ASSERT_EQ(answerer.Boxes().size(), 3u);
     EXPECT_EQ(answerer.Boxes()[0].Text, "Não posso conectar em Juazeiro");
     EXPECT_EQ(answerer.Boxes()[1].Text, "Não posso conectar em Crato");
@@ -122,7 +127,9 @@ TEST_F(SilentLinkWaitTest, ABranchSilentInItsResultIsReportedAfterTheReadTimeOut
     Refresh();
     EXPECT_TRUE(proxy->Silenced());
     EXPECT_GE(run.elapsed(), 1000);
-    EXPECT_LT(run.elapsed(), 2500);
+    // The quiet machine takes up to 80 ms past the time-out for the whole run.
+    EXPECT_LT(run.elapsed(), (std::chrono::seconds(1) + UpperBound(std::chrono::milliseconds(1500))).count())
+        << "the silent store is given up at its read time-out";
     ASSERT_EQ(answerer.Boxes().size(), 1u);
     EXPECT_EQ(answerer.Boxes()[0].Text, "Não posso conectar em Crato");
     EXPECT_EQ(form.DBGrid1->model()->rowCount(), 2);

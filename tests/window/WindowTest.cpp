@@ -1,6 +1,7 @@
 #include "WindowFixture.h"
 #include "common/EnvironmentScope.h"
 #include "common/TempDir.h"
+#include "common/TimeBound.h"
 #include "uni/SilentListener.h"
 
 #include <QMessageBox>
@@ -239,7 +240,9 @@ TEST(WindowProgramTest, ClosingWhileTheRunWaitsForAStoreEndsTheProgramAtOnce) {
         QTest::mouseClick(Form1->Button1, Qt::LeftButton);
     });
     EXPECT_EQ(Application->Run(), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - closed, std::chrono::seconds(1));
+    // 2 ms on the quiet machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - closed, UpperBound(std::chrono::seconds(1)))
+        << "the program ends within a second of the close";
     EXPECT_TRUE(Application->Terminated());
     EXPECT_FALSE(Form1->Refreshing());
     EXPECT_TRUE(answerer.Boxes().empty());
