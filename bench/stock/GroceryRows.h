@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/StockRows.h"
 #include "stock/StockCells.h"
 #include "stock/StockTables.h"
 
@@ -25,17 +26,8 @@ struct TGroceryRows {
         // A grid bound to the table would follow every row appended.
         Tables.memEstoque.DisableControls();
         for (const int code : codes) {
-            Tables.memEstoque.Append();
-            Tables.memEstoquecodprod->SetAsInteger(code);
-            Tables.memEstoquedescricao->SetAsString(Description(code));
-            Tables.memEstoqueund->SetAsString("UN");
-            Tables.memEstoquecusto->SetAsFloat(code * 0.37);
-            Tables.memEstoquepreco->SetAsFloat(code * 0.59);
-            Tables.memEstoqueqt1->SetAsFloat(code % 17);
-            Tables.memEstoqueqt2->SetAsFloat(code % 5);
-            Tables.memEstoqueqt3->SetAsFloat(code % 3);
-            Tables.memEstoqueqt4->SetAsInteger(code % 11);
-            Tables.memEstoque.Post();
+            AppendStockRow(Tables, {code, Description(code), "UN", code * 0.37, code * 0.59, code % 17, code % 5,
+                                    code % 3, code % 11});
         }
         Tables.memEstoque.EnableControls();
         Tables.memEstoque.First();
@@ -49,22 +41,6 @@ struct TGroceryRows {
         constexpr int wordCount = sizeof(words) / sizeof(words[0]);
         return std::string(words[Code % wordCount]) + " " + words[(Code / 7) % wordCount] + " " +
                words[(Code / 49) % wordCount] + " " + std::to_string(Code);
-    }
-
-    // The grid's twelve columns under their titles.
-    static std::vector<TTableColumn> Columns() {
-        return {{"codprod", "CÓDIGO"},
-                {"descricao", "DESCRIÇÃO"},
-                {"und", "UND"},
-                {"custo", "CUSTO"},
-                {"preco", "PREÇO"},
-                {"qt", "ESTOQUE"},
-                {"qt1", "CENTRAL"},
-                {"qt2", "CRATO"},
-                {"qt3", "JUAZEIRO"},
-                {"qt4", "SÃO PEDRO"},
-                {"vlEstPrecoVenda", "TOT.PREÇO VENDA"},
-                {"vlEstPrecoCusuto", "TOT.PREÇO CUSTO"}};
     }
 
     TStockTables tables;

@@ -3,6 +3,7 @@
 #include "GroceryRows.h"
 #include "stock/CsvExport.h"
 #include "stock/StockCells.h"
+#include "stock/StockColumns.h"
 #include "stock/StockFind.h"
 #include "stock/StockView.h"
 
@@ -50,7 +51,7 @@ BENCHMARK_CAPTURE(BM_FindKeystroke, LastCode, "1000000", TFindDirection::Forward
 
 void BM_ExportCsv(benchmark::State& State) {
     auto& rows = Rows();
-    const TTableCells cells(rows.tables.memEstoque, TGroceryRows::Columns());
+    const TTableCells cells(rows.tables.memEstoque, StockTableColumns());
     const auto path = std::filesystem::temp_directory_path() / ("oskavet-bench-" + std::to_string(getpid()) + ".csv");
     for (auto _ : State)
         ExportCsv(path, cells, {",", "."}, [](int) { return true; });
@@ -61,7 +62,7 @@ BENCHMARK(BM_ExportCsv)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_CopyAll(benchmark::State& State) {
     auto& rows = Rows();
-    const TTableCells cells(rows.tables.memEstoque, TGroceryRows::Columns());
+    const TTableCells cells(rows.tables.memEstoque, StockTableColumns());
     for (auto _ : State)
         benchmark::DoNotOptimize(CopyRows(cells, 1, MillionRows));
 }

@@ -5,6 +5,7 @@
 #include "GroceryRows.h"
 #include "ProcessMemory.h"
 #include "plain_xlsx.h"
+#include "stock/StockColumns.h"
 #include "stock/StockTables.h"
 #include "stock/XlsxExport.h"
 
@@ -31,7 +32,7 @@ void Report(benchmark::State& State, const std::filesystem::path& Path, long Bef
 
 void BM_ExportXlsx(benchmark::State& State) {
     TGroceryRows rows(static_cast<int>(State.range(0)));
-    const TTableCells cells(rows.tables.memEstoque, TGroceryRows::Columns());
+    const TTableCells cells(rows.tables.memEstoque, StockTableColumns());
     TXlsxSheet sheet;
     sheet.Columns.assign(12, {64, std::nullopt});
     sheet.Columns[1].Pixels = 259;

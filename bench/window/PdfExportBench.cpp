@@ -7,6 +7,7 @@
 #include "GroceryRows.h"
 #include "ProcessMemory.h"
 #include "plain_pdf.h"
+#include "stock/StockColumns.h"
 #include "window/PdfExport.h"
 #include "window/StockPages.h"
 
@@ -48,7 +49,7 @@ std::vector<TPrintedColumn> GridColumns() {
 
 void BM_ExportPdf(benchmark::State& State) {
     TGroceryRows rows(static_cast<int>(State.range(0)));
-    const TTableCells cells(rows.tables.memEstoque, TGroceryRows::Columns());
+    const TTableCells cells(rows.tables.memEstoque, StockTableColumns());
     TPrintedReport report;
     report.RefreshEnded = QDateTime::currentDateTime();
     report.Totals = {{"TOTAL VALOR DE CUSTO", "1.234.567,89"}, {"TOTAL VALOR DE VENDA", "2.345.678,90"}};

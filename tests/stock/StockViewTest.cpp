@@ -1,6 +1,7 @@
 // The rows the grid shows: sorted and narrowed over the consolidated table, fed in-process.
 #include "stock/StockView.h"
 #include "common/SettingsScope.h"
+#include "common/StockRows.h"
 #include "stock/StockFind.h"
 
 #include <gtest/gtest.h>
@@ -13,22 +14,15 @@
 
 namespace {
 
-// A product row; an empty stock stands for a branch that has no row for the product.
-struct TRow {
-    int code;
-    const char* description;
-    double cost;
-    double price;
-    std::optional<double> qt1, qt2, qt3;
-    std::optional<int> qt4;
-};
-
 // Store order: by description, as the central store sends it.
-const std::vector<TRow> rows = {
-    {10, "AÇÚCAR CRISTAL", 3.5, 4.0, 10, 2, 1, 0}, {11, "acucar refinado", 4.0, 5.0, -2, 0, std::nullopt, 1},
-    {12, "ARROZ", 20.0, 25.0, 0, 0, 0, 0},         {13, "Feijão", 7.0, 9.0, 5, std::nullopt, 3, 2},
-    {14, "ÓLEO", 6.0, 8.0, 1, 1, 1, std::nullopt}, {15, "sal", 1.0, 2.0, 5, 5, 5, 5},
-    {16, "ACUCAR CRISTAL", 3.5, 4.0, 1, 1, 1, 1},
+const std::vector<TStockRow> rows = {
+    {10, "AÇÚCAR CRISTAL", "UN", 3.5, 4.0, 10, 2, 1, 0},
+    {11, "acucar refinado", "UN", 4.0, 5.0, -2, 0, std::nullopt, 1},
+    {12, "ARROZ", "UN", 20.0, 25.0, 0, 0, 0, 0},
+    {13, "Feijão", "UN", 7.0, 9.0, 5, std::nullopt, 3, 2},
+    {14, "ÓLEO", "UN", 6.0, 8.0, 1, 1, 1, std::nullopt},
+    {15, "sal", "UN", 1.0, 2.0, 5, 5, 5, 5},
+    {16, "ACUCAR CRISTAL", "UN", 3.5, 4.0, 1, 1, 1, 1},
 };
 
 // The codes the table shows, in its order.
@@ -44,19 +38,8 @@ protected:
     void SetUp() override {
         TFDMemTable& table = tables.memEstoque;
         table.Open();
-        for (const auto& row : rows) {
-            table.Append();
-            tables.memEstoquecodprod->SetAsInteger(row.code);
-            tables.memEstoquedescricao->SetAsString(row.description);
-            tables.memEstoqueund->SetAsString("UN");
-            tables.memEstoquecusto->SetAsFloat(row.cost);
-            tables.memEstoquepreco->SetAsFloat(row.price);
-            if (row.qt1) tables.memEstoqueqt1->SetAsFloat(*row.qt1);
-            if (row.qt2) tables.memEstoqueqt2->SetAsFloat(*row.qt2);
-            if (row.qt3) tables.memEstoqueqt3->SetAsFloat(*row.qt3);
-            if (row.qt4) tables.memEstoqueqt4->SetAsInteger(*row.qt4);
-            table.Post();
-        }
+        for (const auto& row : rows)
+            AppendStockRow(tables, row);
         table.First();
     }
 

@@ -1,6 +1,7 @@
 // Where the money is, per store, over rows fed in-process: worked out by hand for each line.
 #include "stock/StoreSummary.h"
 #include "common/SettingsScope.h"
+#include "common/StockRows.h"
 #include "stock/StockView.h"
 
 #include <gtest/gtest.h>
@@ -11,18 +12,11 @@
 
 namespace {
 
-// A product; an empty stock is a branch without a row for it. São Pedro (qt4) was not read: empty throughout.
-struct TRow {
-    int code;
-    double cost;
-    double price;
-    std::optional<double> qt1, qt2, qt3;
-};
-
-const std::vector<TRow> rows = {
-    {1, 2.0, 3.0, 10, -2, std::nullopt},
-    {2, 1.5, 2.5, 0, 4, 3},
-    {3, 10.0, 12.0, -1, 0, 2},
+// São Pedro (qt4) was not read: empty throughout.
+const std::vector<TStockRow> rows = {
+    {1, "PRODUTO 1", "UN", 2.0, 3.0, 10, -2, std::nullopt, std::nullopt},
+    {2, "PRODUTO 2", "UN", 1.5, 2.5, 0, 4, 3, std::nullopt},
+    {3, "PRODUTO 3", "UN", 10.0, 12.0, -1, 0, 2, std::nullopt},
 };
 
 const std::string saoPedroMark = "São Pedro: não foi possível ler às 06:30:00\nCan't connect";
@@ -68,17 +62,8 @@ protected:
     void SetUp() override {
         TFDMemTable& table = tables.memEstoque;
         table.Open();
-        for (const auto& row : rows) {
-            table.Append();
-            tables.memEstoquecodprod->SetAsInteger(row.code);
-            tables.memEstoquedescricao->SetAsString("PRODUTO " + std::to_string(row.code));
-            tables.memEstoquecusto->SetAsFloat(row.cost);
-            tables.memEstoquepreco->SetAsFloat(row.price);
-            if (row.qt1) tables.memEstoqueqt1->SetAsFloat(*row.qt1);
-            if (row.qt2) tables.memEstoqueqt2->SetAsFloat(*row.qt2);
-            if (row.qt3) tables.memEstoqueqt3->SetAsFloat(*row.qt3);
-            table.Post();
-        }
+        for (const auto& row : rows)
+            AppendStockRow(tables, row);
         view.SetReadBranches({"qt2", "qt3"});
     }
 
@@ -116,15 +101,8 @@ TEST(StoreSummaryTotalTest, AStockWithAFractionIsRoundedAsTheTotalStockRoundsIt)
     const TSettingsScope settings{Brazilian};
     TStockTables tables;
     tables.memEstoque.Open();
-    for (const double stock : {2.5, 3.5, -0.5}) {
-        tables.memEstoque.Append();
-        tables.memEstoquecodprod->SetAsInteger(1);
-        tables.memEstoquecusto->SetAsFloat(1);
-        tables.memEstoquepreco->SetAsFloat(2);
-        tables.memEstoqueqt1->SetAsFloat(stock);
-        tables.memEstoqueqt2->SetAsFloat(1);
-        tables.memEstoque.Post();
-    }
+    for (const double stock : {2.5, 3.5, -0.5})
+        AppendStockRow(tables, {1, "PRODUTO 1", "UN", 1, 2, stock, 1, std::nullopt, std::nullopt});
     // 2 + 1, 4 + 1 and 0 + 1.
     const TStoreSummary summary = TStoreSummary::Of(tables, {});
     EXPECT_EQ(summary.Total().Units, 9);

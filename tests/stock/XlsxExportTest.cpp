@@ -2,9 +2,11 @@
 // the rows, the rows that go on to another sheet, and the failures that leave no file.
 #include "stock/XlsxExport.h"
 #include "common/SettingsScope.h"
+#include "common/StockRows.h"
 #include "common/TempDir.h"
 #include "common/XlsxReader.h"
 #include "platform/sysutils/Exceptions.h"
+#include "stock/StockColumns.h"
 #include "stock/StockTables.h"
 
 #include <gtest/gtest.h>
@@ -17,38 +19,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The grid's columns, as the window gives them.
-const std::vector<TTableColumn> GridColumns{{"codprod", "CÓDIGO"},
-                                            {"descricao", "DESCRIÇÃO"},
-                                            {"und", "UND"},
-                                            {"custo", "CUSTO"},
-                                            {"preco", "PREÇO"},
-                                            {"qt", "ESTOQUE"},
-                                            {"qt1", "CENTRAL"},
-                                            {"qt2", "CRATO"},
-                                            {"qt3", "JUAZEIRO"},
-                                            {"qt4", "SÃO PEDRO"},
-                                            {"vlEstPrecoVenda", "TOT.PREÇO VENDA"},
-                                            {"vlEstPrecoCusuto", "TOT.PREÇO CUSTO"}};
-
-struct TRow {
-    int code;
-    const char* description;
-    double cost;
-    double price;
-    std::optional<double> central, crato, juazeiro;
-    std::optional<int> saoPedro;
-};
-
 class XlsxExportTest : public ::testing::Test {
 protected:
     void SetUp() override {
         tables.memEstoque.Open();
-        for (const TRow& row :
-             std::vector<TRow>{{7, "=SOMA(A1:A9)", 2.25, 1234.5, 1000, std::nullopt, -3, 2},
-                               {8, "AÇÚCAR SÃO JOÃO ÿ € ª", 0.1, 0.2, 1, 1, std::nullopt, std::nullopt},
-                               {9, "+55 -1 @x", 1, 1, 5, std::nullopt, std::nullopt, std::nullopt}})
-            Add(row);
+        for (const TStockRow& row :
+             std::vector<TStockRow>{{7, "=SOMA(A1:A9)", "UN", 2.25, 1234.5, 1000, std::nullopt, -3, 2},
+                                    {8, "AÇÚCAR SÃO JOÃO ÿ € ª", "UN", 0.1, 0.2, 1, 1, std::nullopt, std::nullopt},
+                                    {9, "+55 -1 @x", "UN", 1, 1, 5, std::nullopt, std::nullopt, std::nullopt}})
+            AppendStockRow(tables, row);
         sheet.Columns.assign(12, {64, std::nullopt});
         sheet.Columns[1] = {259, std::nullopt};
         sheet.Columns[5] = {64, 0xFFFF00};
@@ -58,22 +37,8 @@ protected:
         sheet.RefreshEnded = 1'800'000'000; // 2027-01-15 08:00:00 UTC
     }
 
-    void Add(const TRow& row) {
-        tables.memEstoque.Append();
-        tables.memEstoquecodprod->SetAsInteger(row.code);
-        tables.memEstoquedescricao->SetAsString(row.description);
-        tables.memEstoqueund->SetAsString("UN");
-        tables.memEstoquecusto->SetAsFloat(row.cost);
-        tables.memEstoquepreco->SetAsFloat(row.price);
-        if (row.central) tables.memEstoqueqt1->SetAsFloat(*row.central);
-        if (row.crato) tables.memEstoqueqt2->SetAsFloat(*row.crato);
-        if (row.juazeiro) tables.memEstoqueqt3->SetAsFloat(*row.juazeiro);
-        if (row.saoPedro) tables.memEstoqueqt4->SetAsInteger(*row.saoPedro);
-        tables.memEstoque.Post();
-    }
-
     std::map<std::string, std::string> Export() {
-        const TTableCells cells(tables.memEstoque, GridColumns);
+        const TTableCells cells(tables.memEstoque, StockTableColumns());
         EXPECT_TRUE(ExportXlsx(file, cells, sheet, [](int) { return true; }));
         EXPECT_EQ(Files(), std::vector<fs::path>{"estoque.xlsx"}) << "nothing else is left";
         return ReadXlsx(file);
@@ -166,7 +131,7 @@ class EqualsDescriptionTest : public XlsxExportTest, public ::testing::WithParam
 
 // A spreadsheet would compute a formula where the grid shows the description: the cell holds the text itself.
 TEST_P(EqualsDescriptionTest, IsWrittenAsTextNotAsAFormula) {
-    Add({10, GetParam().description, 1, 1, 1, std::nullopt, std::nullopt, std::nullopt});
+    AppendStockRow(tables, {10, GetParam().description, "UN", 1, 1, 1, std::nullopt, std::nullopt, std::nullopt});
     const auto facts = Export();
     EXPECT_EQ(facts.at("Estoque!B5"), std::string("s:") + GetParam().description);
 }
@@ -179,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Descriptions, EqualsDescriptionTest,
 TEST_F(XlsxExportTest, RowsBeyondASheetGoOnToAnotherUnderTheSameTitles) {
     // Seven rows where a sheet holds the titles and five: five on the first, two and what follows them on the next.
     for (int code = 10; code < 14; ++code)
-        Add({code, "MAIS", 1, 1, 1, std::nullopt, std::nullopt, std::nullopt});
+        AppendStockRow(tables, {code, "MAIS", "UN", 1, 1, 1, std::nullopt, std::nullopt, std::nullopt});
     sheet.SheetRows = 6;
     sheet.Marks.clear();
     const auto facts = Export();
@@ -206,8 +171,8 @@ TEST_F(XlsxExportTest, AnEmptyTableGivesTheTitlesAndTheTotals) {
 
 TEST_F(XlsxExportTest, AStopLeavesNoFile) {
     for (int code = 10; code < 600; ++code)
-        Add({code, "MAIS", 1, 1, 1, std::nullopt, std::nullopt, std::nullopt});
-    const TTableCells cells(tables.memEstoque, GridColumns);
+        AppendStockRow(tables, {code, "MAIS", "UN", 1, 1, 1, std::nullopt, std::nullopt, std::nullopt});
+    const TTableCells cells(tables.memEstoque, StockTableColumns());
     int told = 0;
     EXPECT_FALSE(ExportXlsx(file, cells, sheet, [&told](int Rows) {
         told = Rows;
@@ -234,7 +199,7 @@ TEST_P(XlsxFailureTest, NamesTheFileAndLeavesNothingBehind) {
     fs::create_directories(folder.Path() / "pasta.xlsx");
     const fs::path target =
         GetParam().target[0] == '/' ? fs::path(GetParam().target) : folder.Path() / GetParam().target;
-    const TTableCells cells(tables.memEstoque, GridColumns);
+    const TTableCells cells(tables.memEstoque, StockTableColumns());
     try {
         ExportXlsx(target, cells, sheet, [](int) { return true; });
         FAIL() << "the export should fail";

@@ -1,38 +1,15 @@
 #pragma once
 
+#include "common/StockRows.h"
 #include "stock/StockTables.h"
 #include "window/StockGridColumns.h"
 
 #include <vector>
 
-struct TProduct {
-    int Code;
-    const char* Description;
-    const char* Unit;
-    double Cost;
-    double Price;
-    double Central;
-    double Crato;
-    double Juazeiro;
-    int SaoPedro;
-};
-
 // The stock tables, filled by hand.
 class TStockData {
 public:
-    void Add(const TProduct& Product) {
-        tables.memEstoque.Append();
-        tables.memEstoquecodprod->SetAsInteger(Product.Code);
-        tables.memEstoquedescricao->SetAsString(Product.Description);
-        tables.memEstoqueund->SetAsString(Product.Unit);
-        tables.memEstoquecusto->SetAsFloat(Product.Cost);
-        tables.memEstoquepreco->SetAsFloat(Product.Price);
-        tables.memEstoqueqt1->SetAsFloat(Product.Central);
-        tables.memEstoqueqt2->SetAsFloat(Product.Crato);
-        tables.memEstoqueqt3->SetAsFloat(Product.Juazeiro);
-        tables.memEstoqueqt4->SetAsInteger(Product.SaoPedro);
-        tables.memEstoque.Post();
-    }
+    void Add(const TStockRow& Product) { AppendStockRow(tables, Product); }
 
     // Products numbered 1..Count, each with one unit in every store.
     void AddNumbered(int Count) {
