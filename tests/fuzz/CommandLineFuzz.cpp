@@ -39,6 +39,8 @@ const char* OptionOf(TExportFormat Format) {
         return "--export-xlsx=";
     case TExportFormat::Pdf:
         return "--export-pdf=";
+    case TExportFormat::Summary:
+        return "--export-summary=";
     }
     return "";
 }
