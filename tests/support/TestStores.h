@@ -1,33 +1,20 @@
 #pragma once
 
 #include "stores/StoreSettings.h"
+#include "support/TestProduct.h"
 
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
-// One row of cadprod; an empty optional stands for null. Rows are active unless told otherwise.
-struct TTestProduct {
-    int codprod = 0;
-    std::optional<std::string> descricao;
-    std::optional<std::string> und;
-    std::optional<double> punit;
-    std::optional<double> pcusto;
-    std::optional<double> qtestoque;
-    std::optional<std::string> excluido = "N";
-};
-
-// A row of a query result, each value as the server's text; an empty optional stands for null.
-using TTestRow = std::vector<std::optional<std::string>>;
-
 // The four test stores that scripts/teststores.sh runs, reached as root with the settings of the stores.ini the
 // script writes. Text given and returned is UTF-8; the server converts it to and from the tables' latin1.
 // Every failure raises std::runtime_error.
 class TestStores {
 public:
-    enum class Store { Central, Juazeiro, Crato, SaoPedro };
-    static constexpr Store All[] = {Store::Central, Store::Juazeiro, Store::Crato, Store::SaoPedro};
+    using Store = TTestStore;
+    static constexpr const auto& All = AllTestStores;
 
     TestStores();
 

@@ -29,10 +29,10 @@ namespace fs = std::filesystem;
 
 constexpr int CratoColumn = 7;
 
-class GridToolsTest : public WindowTest {
+class GridToolsTest : public FedWindowTest {
 protected:
     void SetUp() override {
-        WindowTest::SetUp();
+        FedWindowTest::SetUp();
         form.activateWindow();
         QVERIFY_OR_FAIL(QTest::qWaitForWindowActive(&form));
     }
@@ -427,7 +427,7 @@ INSTANTIATE_TEST_SUITE_P(Exports, ExportCancelTest,
 TEST_F(GridToolsTest, TheWorkbookHoldsTheRowsTheTotalsAndTheMarkOfABranchThatWasDown) {
     stores.Load(Store::Central, {Product(7, "=1+1", 1000, 1234.5, 2.25), Product(8, "AÇÚCAR", 2, 3, 1)});
     stores.Load(Store::Juazeiro, {Stock(7, -3)});
-    form.Crato.Server = "127.0.0.6";
+    stores.Down(Store::Crato);
     Refresh();
     const fs::path file = Folder() / "estoque.xlsx";
     ASSERT_TRUE(form.ExportXlsxTo(QString::fromStdString(file.string())));
@@ -470,8 +470,7 @@ TEST_F(GridToolsTest, TheWorkbookExportAsksForEstoqueXlsxAndReportsAFailureInABo
 TEST_F(GridToolsTest, ABranchThatCouldNotBeReadIsMarkedOnItsTitleUntilAGoodRefresh) {
     stores.Load(Store::Central, {Product(1, "A", 1, 1, 1)});
     stores.Load(Store::Crato, {Stock(1, 5)});
-    const std::string server = form.Crato.Server;
-    form.Crato.Server = "127.0.0.6";
+    stores.Down(Store::Crato);
     Refresh();
     const QString mark = form.DBGrid1->TitleMark(CratoColumn);
     const QString reason = QString::fromStdString(
@@ -486,7 +485,7 @@ TEST_F(GridToolsTest, ABranchThatCouldNotBeReadIsMarkedOnItsTitleUntilAGoodRefre
         if (column == CratoColumn) continue;
         EXPECT_TRUE(form.DBGrid1->TitleMark(column).isEmpty()) << column;
     }
-    form.Crato.Server = server;
+    stores.Up(Store::Crato);
     Refresh();
     EXPECT_TRUE(form.DBGrid1->TitleMark(CratoColumn).isEmpty());
     EXPECT_FALSE(model->headerData(CratoColumn, Qt::Horizontal, Qt::ToolTipRole).isValid());
@@ -502,7 +501,7 @@ TEST_F(GridToolsTest, TheMarksTimeIsTheMachinesLocalTime) {
     const TEnvironmentScope zone("TZ", "Asia/Kolkata");
     tzset();
     stores.Load(Store::Central, {Product(1, "A", 1, 1, 1)});
-    form.Crato.Server = "127.0.0.6";
+    stores.Down(Store::Crato);
     const auto minute = [](bool Local) {
         const std::time_t now = std::time(nullptr);
         std::tm parts{};
@@ -529,7 +528,7 @@ TEST_F(GridToolsTest, ThePanelTellsTheLastRefreshAndTheBranchCodesWithoutACentra
     stores.Load(Store::Central, {Product(1, "A", 1, 1, 1), Product(2, "B", 1, 1, 1)});
     stores.Load(Store::Crato, {Stock(1, 5), Stock(8, 1), Stock(9, 1)});
     stores.Load(Store::Juazeiro, {Stock(2, 5), Stock(9, 1)});
-    form.SaoPedro.Server = "127.0.0.6";
+    stores.Down(Store::SaoPedro);
     Refresh();
     const QString tip = form.Panel1->toolTip();
     EXPECT_TRUE(QRegularExpression("^Última atualização: terminou às \\d\\d:\\d\\d:\\d\\d e levou \\d+(,\\d)? s\\n"

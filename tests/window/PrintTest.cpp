@@ -53,10 +53,10 @@ int PdfPageCount(const fs::path& File) {
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
-class PrintTest : public WindowTest {
+class PrintTest : public FedWindowTest {
 protected:
     void SetUp() override {
-        WindowTest::SetUp();
+        FedWindowTest::SetUp();
         form.activateWindow();
         QVERIFY_OR_FAIL(QTest::qWaitForWindowActive(&form));
     }
@@ -92,7 +92,7 @@ TEST_F(PrintTest, ThePdfTellsTheHeaderTheTotalsTheMarkAndTheRowsAsTheGridShowsTh
     stores.Load(Store::Central, {Product(7, "ARROZ PARBOILIZADO", 1000, 1234.5, 2.25),
                                  Product(8, "AÇÚCAR CRISTAL SÃO JOÃO", 2, 3, 1), Product(9, LongDescription, 3, 4, 2)});
     stores.Load(Store::Juazeiro, {Stock(7, -3)});
-    form.Crato.Server = "127.0.0.6";
+    stores.Down(Store::Crato);
     Refresh();
     const fs::path file = folder.Path() / "estoque.pdf";
     ASSERT_TRUE(form.ExportPdfTo(Pdf()));
@@ -146,7 +146,7 @@ TEST_F(PrintTest, TheFirstPageTellsTheSummaryPerStore) {
     stores.Load(Store::Central, {Product(1, "ARROZ", 10, 5, 4), Product(2, "FEIJÃO", -1, 8, 6)});
     stores.Load(Store::Juazeiro, {Stock(1, 2)});
     stores.Load(Store::SaoPedro, {Stock(1, 1), Stock(2, 3)});
-    form.Crato.Server = "127.0.0.6";
+    stores.Down(Store::Crato);
     Refresh();
     ASSERT_TRUE(form.ExportPdfTo(Pdf()));
     const QString page = PdfPages(folder.Path() / "estoque.pdf").value(0);
@@ -352,9 +352,7 @@ TEST_F(PrintTest, AfterARefreshThatFailedTheExportsAndPrintWaitForOneThatEnds) {
                                         form.ExportPdfAction};
     for (QAction* entry : entries)
         EXPECT_TRUE(entry->isEnabled()) << entry->text().toStdString();
-    // The central store's connection stays open between refreshes: its statement fails instead.
-    const auto statement = form.qryProdutos.SQL;
-    form.qryProdutos.SQL = {"SELECT codprod FROM tabela_que_nao_existe"};
+    stores.Down(Store::Central);
     Refresh();
     ASSERT_EQ(answerer.Boxes().size(), 1u);
     EXPECT_EQ(answerer.Boxes()[0].Icon, QMessageBox::Critical);
@@ -364,7 +362,7 @@ TEST_F(PrintTest, AfterARefreshThatFailedTheExportsAndPrintWaitForOneThatEnds) {
     }
     EXPECT_FALSE(form.ExportPdfTo(Pdf()));
     EXPECT_EQ(Files(), std::vector<fs::path>{});
-    form.qryProdutos.SQL = statement;
+    stores.Up(Store::Central);
     Refresh();
     for (QAction* entry : entries)
         EXPECT_TRUE(entry->isEnabled()) << entry->text().toStdString();

@@ -1,4 +1,4 @@
-// Sorting by a column's title and narrowing the rows with the filter row, in the real window on the test stores.
+// Sorting by a column's title and narrowing the rows with the filter row, in the real window on stores fed in-process.
 #include "WindowFixture.h"
 
 #include <QApplication>
@@ -19,10 +19,10 @@ constexpr int DescriptionColumn = 1;
 constexpr int StockColumn = 5;
 constexpr int CratoColumn = 7;
 
-class SortFilterTest : public WindowTest {
+class SortFilterTest : public FedWindowTest {
 protected:
     void SetUp() override {
-        WindowTest::SetUp();
+        FedWindowTest::SetUp();
         form.activateWindow();
         QVERIFY_OR_FAIL(QTest::qWaitForWindowActive(&form));
     }

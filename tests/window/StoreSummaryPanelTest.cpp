@@ -1,5 +1,5 @@
-// "Resumo por loja" in the real window over the test stores: opened and closed from the keyboard, its lines against
-// the window's own totals, its chart drawn, and the filter followed.
+// "Resumo por loja" in the real window over stores fed in-process: opened and closed from the keyboard, its lines
+// against the window's own totals, its chart drawn, and the filter followed.
 #include "window/StoreSummaryPanel.h"
 #include "WindowFixture.h"
 
@@ -12,10 +12,10 @@
 
 namespace {
 
-class StoreSummaryPanelTest : public WindowTest {
+class StoreSummaryPanelTest : public FedWindowTest {
 protected:
     void SetUp() override {
-        WindowTest::SetUp();
+        FedWindowTest::SetUp();
         form.activateWindow();
         QVERIFY_OR_FAIL(QTest::qWaitForWindowActive(&form));
         // Crato has AÇÚCAR and CAFÉ only.

@@ -159,13 +159,17 @@ void TUniQuery::Close() {
 void TUniQuery::Fetch(const TFetch& What, TQueryResult& Into, std::stop_token Stop, TReadActivity* Activity) {
     // The query's own DatabaseError, for a fetch that may run on another thread than the query's.
     const auto raise = [&What](const std::string& Message) { throw EDatabaseError(What.QueryName + ": " + Message); };
-    if (!What.Connection) raise("Connection is not defined");
-    What.Connection->ExecuteQuery(What.Sql, Into, std::move(Stop), Activity);
+    if (What.Source)
+        Into = What.Source(std::move(Stop));
+    else if (!What.Connection)
+        raise("Connection is not defined");
+    else
+        What.Connection->ExecuteQuery(What.Sql, Into, std::move(Stop), Activity);
     if (!Into.HasResultSet()) raise("Statement does not return a result set");
 }
 
 TUniQuery::TFetch TUniQuery::FetchOrder() const {
-    return {Name(), Connection, JoinLines(SQL)};
+    return {Name(), Connection, JoinLines(SQL), Source};
 }
 
 std::vector<TUniQuery::TNotedValue> TUniQuery::NoteKey() const {

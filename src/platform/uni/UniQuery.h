@@ -21,6 +21,12 @@ public:
     TUniConnection* Connection = nullptr;
     std::vector<std::string> SQL; // the statement's lines, sent joined with line breaks
 
+    // Where the rows come from when not from the connection: a result built in-process (a test's), made on the
+    // thread that reads, as the connection's would be. It raises what the connection would, a refused login for
+    // example. Empty: the connection runs SQL.
+    using TResultSource = std::function<TQueryResult(std::stop_token Stop)>;
+    TResultSource Source;
+
     // On an open query nothing at all; else connects when needed, runs the statement, holds all rows, makes
     // the fields and goes to the first row. Raises EUniError and leaves the query closed.
     void Open();
@@ -76,6 +82,7 @@ private:
         std::string QueryName;
         TUniConnection* Connection;
         std::string Sql;
+        TResultSource Source;
     };
 
     TFetch FetchOrder() const;
