@@ -1,103 +1,15 @@
-#include "common/SettingsScope.h"
-#include "platform/sysutils/Exceptions.h"
+// What the refresh does with the stores' rows, on stores fed in-process: consolidation, first rows, missing
+// codes, rounding, totals, the gauge and the branches that cannot be read.
+#include "RefreshFixture.h"
+
 #include "platform/sysutils/MessageBoxFlags.h"
 #include "platform/uni/UniErrors.h"
-#include "stock/StockRefresh.h"
-#include "stores/Stores.h"
-#include "support/OwnThreads.h"
-#include "support/TestStores.h"
 
-#include <gtest/gtest.h>
-
-#include <malloc.h>
-#include <optional>
 #include <system_error>
 
 namespace {
 
-using Store = TestStores::Store;
-
-// The window and the application object as the refresh sees them, recording what it was asked to do.
-class RecordingHost : public TStockRefreshHost {
-public:
-    struct Box {
-        std::string text, caption;
-        int flags;
-        bool operator==(const Box&) const = default;
-    };
-
-    void SetGaugeVisible(bool Visible) override { gaugeVisible = Visible; }
-    void SetGaugeMaxValue(int MaxValue) override { gaugeMax = MaxValue; }
-    void SetGaugeProgress(int Progress) override { progress.push_back(Progress); }
-    void SetCostTotal(const std::string& Text) override { cost = Text; }
-    void SetSaleTotal(const std::string& Text) override { sale = Text; }
-    int MessageBox(const std::string& Text, const std::string& Caption, int Flags) override {
-        boxes.push_back({Text, Caption, Flags});
-        return 1;
-    }
-    void ProcessMessages() override { ++processed; }
-    void BranchUnread(const TUnreadBranch& Branch) override { unread.push_back(Branch); }
-    void RefreshEnded(const TRefreshSummary& Summary) override { summary = Summary; }
-
-    std::vector<TUnreadBranch> unread;
-    std::optional<TRefreshSummary> summary;
-    bool gaugeVisible = false;
-    int gaugeMax = 100;
-    std::vector<int> progress;
-    std::string cost = "0,00";
-    std::string sale = "0,00";
-    std::vector<Box> boxes;
-    int processed = 0;
-};
-
-// A consolidated row as the grid shows it.
-struct Shown {
-    std::string codprod, descricao, qt1, qt2, qt3, qt4, qt;
-    bool operator==(const Shown&) const = default;
-};
-
-void PrintTo(const Shown& s, std::ostream* os) {
-    *os << "{" << s.codprod << " " << s.descricao << " qt1=" << s.qt1 << " qt2=" << s.qt2 << " qt3=" << s.qt3
-        << " qt4=" << s.qt4 << " qt=" << s.qt << "}";
-}
-
-TTestProduct Product(int code, const char* description, std::optional<double> stock, double price = 1,
-                     double cost = 1) {
-    return {code, description, "UN", price, cost, stock, "N"};
-}
-
-TTestProduct Stock(int code, std::optional<double> stock) {
-    return {code, "X", "UN", 1, 1, stock, "N"};
-}
-
-// An address where no store listens: a connection there is refused at once.
-constexpr const char* NowhereServer = "127.0.0.6";
-
-class RefreshTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        for (auto store : TestStores::All)
-            stores.Load(store, {});
-    }
-
-    void Run() { RefreshStock(tables, shop.Queries(), host); }
-
-    std::vector<Shown> Grid() {
-        std::vector<Shown> rows;
-        for (tables.memEstoque.First(); !tables.memEstoque.Eof(); tables.memEstoque.Next())
-            rows.push_back({tables.memEstoquecodprod->DisplayText(), tables.memEstoquedescricao->DisplayText(),
-                            tables.memEstoqueqt1->DisplayText(), tables.memEstoqueqt2->DisplayText(),
-                            tables.memEstoqueqt3->DisplayText(), tables.memEstoqueqt4->DisplayText(),
-                            tables.memEstoqueqt->DisplayText()});
-        return rows;
-    }
-
-    TSettingsScope settings{Brazilian};
-    TestStores stores;
-    TStores shop{stores.Settings()};
-    TStockTables tables;
-    RecordingHost host;
-};
+using RefreshTest = TRefreshFixture<TFedStores>;
 
 TEST_F(RefreshTest, AProductPresentInAllFourStoresShowsEachStockAndTheirSum) {
     stores.Load(Store::Central, {Product(1, "ARROZ", 10)});
@@ -110,42 +22,6 @@ TEST_F(RefreshTest, AProductPresentInAllFourStoresShowsEachStockAndTheirSum) {
     EXPECT_TRUE(host.gaugeVisible);
 }
 
-// The stores read through the account that may only read the product register, as the README recommends.
-class ReaderAccountTest : public RefreshTest {
-protected:
-    static TStoreSettings ReaderSettings(const TestStores& Stores) {
-        TStoreSettings settings = Stores.Settings();
-        for (auto* store : {&settings.Central, &settings.Juazeiro, &settings.Crato, &settings.SaoPedro})
-            store->User = TestStores::ReaderAccount;
-        return settings;
-    }
-
-    TStores reader{ReaderSettings(stores)};
-};
-
-TEST_F(ReaderAccountTest, ReadsEveryStoreAndABranchWithoutTheGrantIsReportedWithTheServersText) {
-    stores.Load(Store::Central, {Product(1, "ARROZ", 10)});
-    stores.Load(Store::Crato, {Stock(1, 2)});
-    stores.Load(Store::Juazeiro, {Stock(1, 3)});
-    RefreshStock(tables, reader.Queries(), host);
-    EXPECT_EQ(Grid(), (std::vector<Shown>{{"1", "ARROZ", "10", "02", "03", "", "15"}}));
-    EXPECT_TRUE(host.boxes.empty());
-    const std::string account = std::string("'") + TestStores::ReaderAccount + "'@'127.%'";
-    stores.Exec(Store::Crato, "REVOKE SELECT ON oskavet.cadprod FROM " + account);
-    struct TRegrant {
-        const TestStores& stores;
-        std::string account;
-        ~TRegrant() { stores.Exec(Store::Crato, "GRANT SELECT ON oskavet.cadprod TO " + account); }
-    } regrant{stores, account};
-    RefreshStock(tables, reader.Queries(), host);
-    ASSERT_EQ(host.boxes.size(), 1u);
-    EXPECT_EQ(host.boxes[0].text, "Não posso conectar em Crato");
-    ASSERT_EQ(host.unread.size(), 1u);
-    EXPECT_NE(host.unread[0].Reason.find("SELECT command denied to user 'oskavet_leitor'"), std::string::npos)
-        << host.unread[0].Reason;
-    EXPECT_EQ(Grid(), (std::vector<Shown>{{"1", "ARROZ", "10", "", "03", "", "13"}})) << "the run goes on";
-}
-
 TEST_F(RefreshTest, AProductABranchLacksHasAnEmptyColumnWhateverWasLookedUpBefore) {
     stores.Load(Store::Central, {Product(1, "A", 1), Product(2, "B", 1), Product(3, "C", 1)});
     stores.Load(Store::Crato, {Stock(1, 5), Stock(3, 7)});
@@ -154,20 +30,6 @@ TEST_F(RefreshTest, AProductABranchLacksHasAnEmptyColumnWhateverWasLookedUpBefor
     EXPECT_EQ(Grid(), (std::vector<Shown>{{"1", "A", "01", "05", "", "", "6"},
                                           {"2", "B", "01", "", "06", "", "7"},
                                           {"3", "C", "01", "07", "", "", "8"}}));
-}
-
-TEST_F(RefreshTest, ProductsComeInDescriptionOrderAndOnlyActiveOnes) {
-    auto deleted = Product(4, "AAA EXCLUIDO", 1);
-    deleted.excluido = "S";
-    auto unmarked = Product(5, "AAB SEM MARCA", 1);
-    unmarked.excluido = std::nullopt;
-    stores.Load(Store::Central, {Product(1, "MILHO", 1), Product(2, "FEIJÃO", 1), deleted, unmarked});
-    auto branchDeleted = Stock(2, 9);
-    branchDeleted.excluido = "S";
-    stores.Load(Store::Crato, {branchDeleted});
-    Run();
-    EXPECT_EQ(Grid(),
-              (std::vector<Shown>{{"2", "FEIJÃO", "01", "", "", "", "1"}, {"1", "MILHO", "01", "", "", "", "1"}}));
 }
 
 TEST_F(RefreshTest, StocksAreRoundedHalfToEvenAndNullCountsAsZero) {
@@ -184,7 +46,7 @@ TEST_F(RefreshTest, StocksAreRoundedHalfToEvenAndNullCountsAsZero) {
 
 struct BranchDown {
     const char* name;
-    TUniConnection TStores::*connection;
+    Store store;
     const char* warning;
     int column; // 2, 3 or 4: qt2 Crato, qt3 Juazeiro, qt4 São Pedro
 };
@@ -195,7 +57,7 @@ TEST_P(BranchDownTest, IsReportedOnceAndItsColumnStaysEmpty) {
     stores.Load(Store::Central, {Product(1, "A", 1, 10, 5)});
     for (auto store : {Store::Crato, Store::Juazeiro, Store::SaoPedro})
         stores.Load(store, {Stock(1, 1)});
-    (shop.*GetParam().connection).Server = NowhereServer;
+    stores.Down(GetParam().store);
     Run();
     EXPECT_EQ(host.boxes,
               (std::vector<RecordingHost::Box>{{GetParam().warning, "Atenção", MB_OK | MB_ICONEXCLAMATION}}));
@@ -214,12 +76,12 @@ TEST_P(BranchDownTest, IsReportedOnceAndItsColumnStaysEmpty) {
         EXPECT_EQ(branch.Read, branch.Branch != host.unread[0].Branch) << branch.Branch;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Branches, BranchDownTest,
-    ::testing::Values(BranchDown{"Juazeiro", &TStores::Juazeiro, "Não posso conectar em Juazeiro", 3},
-                      BranchDown{"Crato", &TStores::Crato, "Não posso conectar em Crato", 2},
-                      BranchDown{"SaoPedro", &TStores::SaoPedro, "Não posso conectar em Juazeiro - São Pedro", 4}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Branches, BranchDownTest,
+                         ::testing::Values(BranchDown{"Juazeiro", Store::Juazeiro, "Não posso conectar em Juazeiro", 3},
+                                           BranchDown{"Crato", Store::Crato, "Não posso conectar em Crato", 2},
+                                           BranchDown{"SaoPedro", Store::SaoPedro,
+                                                      "Não posso conectar em Juazeiro - São Pedro", 4}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A branch that sends two rows for one code shows the first of them, as a lookup finds it, in its own column only;
 // the later row is neither added nor counted as a code without a product.
@@ -255,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(Branches, FirstRowTest,
 
 TEST_F(RefreshTest, WithEveryBranchDownThreeBoxesComeInOrderAndTheCentralStoreStands) {
     stores.Load(Store::Central, {Product(1, "A", 4)});
-    shop.Juazeiro.Server = shop.Crato.Server = shop.SaoPedro.Server = NowhereServer;
+    for (auto branch : {Store::Juazeiro, Store::Crato, Store::SaoPedro})
+        stores.Down(branch);
     Run();
     ASSERT_EQ(host.boxes.size(), 3u);
     EXPECT_EQ(host.boxes[0].text, "Não posso conectar em Juazeiro");
@@ -274,7 +137,7 @@ TEST_F(RefreshTest, TheEndOfARunTellsTheBranchCodesWithoutAnActiveCentralProduct
     stores.Load(Store::Crato,
                 {Stock(1, 1), Stock(3, 1), Stock(1, 2), Stock(4, 1), Stock(3, 2), Stock(5, 1), branchDeleted});
     stores.Load(Store::Juazeiro, {Stock(2, 1)});
-    shop.SaoPedro.Server = NowhereServer;
+    stores.Down(Store::SaoPedro);
     Run();
     ASSERT_TRUE(host.summary);
     EXPECT_EQ(host.summary->Products, 2);
@@ -292,22 +155,12 @@ TEST_F(RefreshTest, TheEndOfARunTellsTheBranchCodesWithoutAnActiveCentralProduct
     EXPECT_EQ(host.unread[0].Branch, "São Pedro");
 }
 
-TEST_F(RefreshTest, ABranchWithAWrongPasswordIsReportedLikeOneThatIsDown) {
-    stores.Load(Store::Central, {Product(1, "A", 1)});
-    shop.Crato.Password = "not-the-password";
-    Run();
-    EXPECT_EQ(host.boxes.size(), 1u);
-    EXPECT_FALSE(shop.qryCrato.Active());
-}
-
 TEST_F(RefreshTest, TheCentralStoreDownEndsTheRunWithItsErrorAndAnEmptyTable) {
     stores.Load(Store::Central, {Product(1, "A", 1, 10, 5)});
     stores.Load(Store::Crato, {Stock(1, 2)});
     Run();
     ASSERT_EQ(host.sale, "30,00");
-    shop.qryProdutos.Close();
-    shop.Central.Disconnect();
-    shop.Central.Server = NowhereServer;
+    stores.Down(Store::Central);
     host.progress.clear();
     EXPECT_THROW(Run(), EUniError);
     EXPECT_EQ(tables.memEstoque.RecordCount(), 0);
@@ -334,8 +187,8 @@ TEST_F(RefreshTest, AStockChangedBetweenRunsShowsTheNewValue) {
     stores.Load(Store::Central, {Product(1, "A", 1)});
     stores.Load(Store::Crato, {Stock(1, 2)});
     Run();
-    stores.Exec(Store::Crato, "update cadprod set qtestoque = 9 where codprod = 1");
-    stores.Exec(Store::Central, "update cadprod set qtestoque = 5 where codprod = 1");
+    stores.Load(Store::Crato, {Stock(1, 9)});
+    stores.Load(Store::Central, {Product(1, "A", 5)});
     Run();
     EXPECT_EQ(Grid(), (std::vector<Shown>{{"1", "A", "05", "09", "", "", "14"}}));
 }
@@ -405,167 +258,6 @@ TEST_F(RefreshTest, TheReadingThreadsPrepareEveryStoresRowsAndTheWindowOnlyPlace
     EXPECT_EQ(Grid(), (std::vector<Shown>{{"1", "A", "01", "02", "02", "02", "7"},
                                           {"2", "B", "01", "", "", "", "1"},
                                           {"3", "C", "01", "04", "04", "04", "13"}}));
-}
-
-// Totals need prices with more decimals than the stores keep by default.
-class TotalsTest : public RefreshTest {
-protected:
-    void SetUp() override {
-        RefreshTest::SetUp();
-        stores.Exec(Store::Central, "alter table cadprod modify punit decimal(16,6)");
-    }
-    void TearDown() override {
-        stores.Exec(Store::Central, "truncate table cadprod; alter table cadprod modify punit decimal(12,2)");
-    }
-    void LoadPrices(int rows, double price) {
-        std::vector<TTestProduct> products;
-        for (int i = 1; i <= rows; ++i)
-            products.push_back(Product(i, "P", 1, price, 0));
-        stores.Load(Store::Central, products);
-    }
-};
-
-TEST_F(TotalsTest, AHalfCentTotalIsShownRoundedAwayFromZero) {
-    LoadPrices(1, 10.125);
-    Run();
-    EXPECT_EQ(host.sale, "10,13");
-}
-
-TEST_F(TotalsTest, EachRowEntersAtFourDecimals) {
-    // 12.34567 enters as 12.3457: fifty rows make 617.285, shown as 617,29; unrounded they would make 617.2835.
-    LoadPrices(50, 12.34567);
-    Run();
-    EXPECT_EQ(host.sale, "617,29");
-}
-
-TEST_F(TotalsTest, AHalfwayRowValueGoesToTheEvenCount) {
-    // 0.03125 is 312.5 ten-thousandths and enters as 312: four rows make 0.1248, not 0.125.
-    LoadPrices(4, 0.03125);
-    Run();
-    EXPECT_EQ(host.sale, "0,12");
-}
-
-TEST_F(TotalsTest, ThousandsAreSeparated) {
-    LoadPrices(1, 1234567.891);
-    Run();
-    EXPECT_EQ(host.sale, "1.234.567,89");
-}
-
-TEST_F(TotalsTest, ATotalBeyondTheCountsRangeRaisesAndLeavesTheLabels) {
-    stores.Exec(Store::Central, "alter table cadprod modify punit double");
-    LoadPrices(1, 1e15);
-    host.sale = "previous";
-    try {
-        Run();
-        FAIL() << "no error";
-    } catch (const EInvalidOperation& e) {
-        EXPECT_STREQ(e.what(), "Invalid floating point operation");
-    }
-    EXPECT_EQ(host.sale, "previous");
-    EXPECT_FALSE(tables.memEstoque.ControlsDisabled()) << "the grid follows the table again after a failure";
-}
-
-// Two rows whose sale values meet at the top of the count's range: a price of fifteen digits, as many as a
-// price keeps on its way through text, then a small one that takes the count to the edge.
-struct EdgeCase {
-    const char* name;
-    double second;
-    const char* shown; // null: the sum is beyond the range
-};
-
-void PrintTo(const EdgeCase& Case, std::ostream* Out) {
-    *Out << Case.name;
-}
-
-const EdgeCase EdgeCases[] = {
-    {"OneBelowTheEdge", 0.5807, "922.337.203.685.477,58"},
-    // 2^63 - 1.5 is a tie that goes to the even count below.
-    {"HalfwayTwoBelowTheEdgeGoesDown", 0.58065, "922.337.203.685.477,58"},
-    // 2^63 - 0.5 is a tie that goes to the even 2^63.
-    {"HalfwayBelowTheEdgeRaises", 0.58075, nullptr},
-    {"AtTheEdgeRaises", 0.5808, nullptr},
-};
-
-class TotalsEdgeTest : public TotalsTest, public ::testing::WithParamInterface<EdgeCase> {};
-
-TEST_P(TotalsEdgeTest, ASumAtOrBeyondTheEdgeRaises) {
-    stores.Exec(Store::Central, "alter table cadprod modify punit double");
-    stores.Load(Store::Central, {Product(1, "A", 1, 922337203685477.0, 0), Product(2, "B", 1, GetParam().second, 0)});
-    host.sale = "previous";
-    if (GetParam().shown) {
-        Run();
-        EXPECT_EQ(host.sale, GetParam().shown);
-        return;
-    }
-    try {
-        Run();
-        FAIL() << "no error; the total shows " << host.sale;
-    } catch (const EInvalidOperation& e) {
-        EXPECT_STREQ(e.what(), "Invalid floating point operation");
-    }
-    EXPECT_EQ(host.sale, "previous");
-}
-
-INSTANTIATE_TEST_SUITE_P(Sums, TotalsEdgeTest, ::testing::ValuesIn(EdgeCases),
-                         [](const auto& Info) { return std::string(Info.param.name); });
-
-class BadCodeTest : public RefreshTest {
-protected:
-    void TearDown() override {
-        stores.Exec(Store::Crato, "truncate table cadprod; alter table cadprod modify codprod int not null");
-    }
-};
-
-TEST_F(BadCodeTest, ABranchCodeThatIsNoNumberEndsTheRunNamingTheField) {
-    stores.Load(Store::Central, {Product(1, "A", 1)});
-    stores.Exec(Store::Crato,
-                "alter table cadprod modify codprod varchar(10);"
-                "insert into cadprod (codprod, qtestoque, excluido) values ('1', 2, 'N'), ('L1', 3, 'N')");
-    try {
-        Run();
-        FAIL() << "no error";
-    } catch (const EDatabaseError& e) {
-        EXPECT_STREQ(e.what(), "'L1' is not a valid integer value for field 'codprod'");
-    }
-    EXPECT_EQ(tables.memCrato.RecordCount(), 1) << "rows posted so far stay";
-}
-
-} // namespace
-
-namespace {
-
-// The bytes the process's allocations hold, over every allocator pool: unlike its resident size, not moved by
-// the pools that each new thread's first allocations make.
-size_t AllocatedBytes() {
-    return mallinfo2().uordblks;
-}
-
-TEST_F(RefreshTest, TenRunsLeaveNoThreadBehindAndKeepMemorySteady) {
-    constexpr int Count = 20000;
-    std::vector<TTestProduct> products;
-    std::vector<TTestProduct> stock;
-    for (int code = 1; code <= Count; ++code) {
-        products.push_back(Product(code, "Produto de teste com uma descrição longa", 1));
-        stock.push_back(Stock(code, 2));
-    }
-    stores.Load(Store::Central, products);
-    for (auto store : {Store::Juazeiro, Store::Crato, Store::SaoPedro})
-        stores.Load(store, stock);
-    // A host of its own for each run: the recording host keeps every gauge position it is given.
-    const auto run = [this] {
-        RecordingHost quiet;
-        RefreshStock(tables, shop.Queries(), quiet);
-    };
-    run();
-    EXPECT_EQ(OwnThreadsLeft(), 0) << "after the first run";
-    const size_t settled = AllocatedBytes();
-    for (int again = 2; again <= 10; ++again) {
-        run();
-        EXPECT_EQ(OwnThreadsLeft(), 0) << "after run " << again;
-    }
-    EXPECT_EQ(tables.memEstoque.RecordCount(), Count);
-    // A run's rows take several megabytes here: nine runs that kept any part of them would show.
-    EXPECT_LT(AllocatedBytes(), settled + 512 * 1024) << "after the first run " << settled << " bytes";
 }
 
 } // namespace
