@@ -19,6 +19,13 @@ as_root() {
   fi
 }
 
+# Runs one step of a script and tells on standard error how long it took, so that where the time goes is on record.
+step() {
+  local start=$SECONDS what="$*"
+  "$@"
+  echo "== ${what:0:80}: $((SECONDS - start)) s" >&2
+}
+
 # Installs the packages that are not installed yet; the package lists are fetched only when they are missing or
 # too old to install from.
 install_packages() {

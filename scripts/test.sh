@@ -10,19 +10,19 @@ source "$here/common.sh"
 
 # python3-openpyxl: the tests read the exported workbooks back with it; poppler-utils: they read the printed pages
 # back, as text with pdftotext and as pictures with pdftoppm.
-install_packages "${build_packages[@]}" "${check_packages[@]}" xvfb xauth fonts-dejavu-core clang libclang-rt-14-dev \
+step install_packages "${build_packages[@]}" "${check_packages[@]}" xvfb xauth fonts-dejavu-core clang libclang-rt-14-dev \
   openssl lintian python3-openpyxl poppler-utils
-generate_locales
-bash "$here/teststores.sh" start
-check_format
-build_project
-check_tidy build
-run_tests build
-check_package build
+step generate_locales
+step bash "$here/teststores.sh" start
+step check_format
+step build_project
+step check_tidy build
+step run_tests build
+step check_package build
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer. Both runs use the four stores, so
 # they run one after the other.
-build_project build-asan -DOSKAVET_SANITIZE=ON -DOSKAVET_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g"
-run_tests build-asan
+step build_project build-asan -DOSKAVET_SANITIZE=ON -DOSKAVET_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g"
+step run_tests build-asan
 # The tests of the code that reads the stores on threads of their own, built with ThreadSanitizer.
-run_tsan_tests
-run_fuzzers
+step run_tsan_tests
+step run_fuzzers
