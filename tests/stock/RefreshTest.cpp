@@ -1,7 +1,8 @@
 // What the refresh does with the stores' rows, on stores fed in-process: consolidation, first rows, missing
-// codes, rounding, totals, the gauge and the branches that cannot be read.
+// codes, rounding, totals and their limits, the gauge and the branches that cannot be read.
 #include "RefreshFixture.h"
 
+#include "platform/sysutils/Exceptions.h"
 #include "platform/sysutils/MessageBoxFlags.h"
 #include "platform/uni/UniErrors.h"
 
@@ -259,5 +260,104 @@ TEST_F(RefreshTest, TheReadingThreadsPrepareEveryStoresRowsAndTheWindowOnlyPlace
                                           {"2", "B", "01", "", "", "", "1"},
                                           {"3", "C", "01", "04", "04", "04", "13"}}));
 }
+
+// Totals need prices with more decimals than the stores keep by default.
+class TotalsTest : public RefreshTest {
+protected:
+    void SetUp() override {
+        RefreshTest::SetUp();
+        stores.Alter(Store::Central, "punit", {16, 6});
+    }
+    void LoadPrices(int rows, double price) {
+        std::vector<TTestProduct> products;
+        for (int i = 1; i <= rows; ++i)
+            products.push_back(Product(i, "P", 1, price, 0));
+        stores.Load(Store::Central, products);
+    }
+};
+
+TEST_F(TotalsTest, AHalfCentTotalIsShownRoundedAwayFromZero) {
+    LoadPrices(1, 10.125);
+    Run();
+    EXPECT_EQ(host.sale, "10,13");
+}
+
+TEST_F(TotalsTest, EachRowEntersAtFourDecimals) {
+    // 12.34567 enters as 12.3457: fifty rows make 617.285, shown as 617,29; unrounded they would make 617.2835.
+    LoadPrices(50, 12.34567);
+    Run();
+    EXPECT_EQ(host.sale, "617,29");
+}
+
+TEST_F(TotalsTest, AHalfwayRowValueGoesToTheEvenCount) {
+    // 0.03125 is 312.5 ten-thousandths and enters as 312: four rows make 0.1248, not 0.125.
+    LoadPrices(4, 0.03125);
+    Run();
+    EXPECT_EQ(host.sale, "0,12");
+}
+
+TEST_F(TotalsTest, ThousandsAreSeparated) {
+    LoadPrices(1, 1234567.891);
+    Run();
+    EXPECT_EQ(host.sale, "1.234.567,89");
+}
+
+TEST_F(TotalsTest, ATotalBeyondTheCountsRangeRaisesAndLeavesTheLabels) {
+    stores.Alter(Store::Central, "punit", TFedNumberType::Double());
+    LoadPrices(1, 1e15);
+    host.sale = "previous";
+    try {
+        Run();
+        FAIL() << "no error";
+    } catch (const EInvalidOperation& e) {
+        EXPECT_STREQ(e.what(), "Invalid floating point operation");
+    }
+    EXPECT_EQ(host.sale, "previous");
+    EXPECT_FALSE(tables.memEstoque.ControlsDisabled()) << "the grid follows the table again after a failure";
+}
+
+// Two rows whose sale values meet at the top of the count's range: a price of fifteen digits, as many as a
+// price keeps on its way through text, then a small one that takes the count to the edge.
+struct EdgeCase {
+    const char* name;
+    double second;
+    const char* shown; // null: the sum is beyond the range
+};
+
+void PrintTo(const EdgeCase& Case, std::ostream* Out) {
+    *Out << Case.name;
+}
+
+const EdgeCase EdgeCases[] = {
+    {"OneBelowTheEdge", 0.5807, "922.337.203.685.477,58"},
+    // 2^63 - 1.5 is a tie that goes to the even count below.
+    {"HalfwayTwoBelowTheEdgeGoesDown", 0.58065, "922.337.203.685.477,58"},
+    // 2^63 - 0.5 is a tie that goes to the even 2^63.
+    {"HalfwayBelowTheEdgeRaises", 0.58075, nullptr},
+    {"AtTheEdgeRaises", 0.5808, nullptr},
+};
+
+class TotalsEdgeTest : public TotalsTest, public ::testing::WithParamInterface<EdgeCase> {};
+
+TEST_P(TotalsEdgeTest, ASumAtOrBeyondTheEdgeRaises) {
+    stores.Alter(Store::Central, "punit", TFedNumberType::Double());
+    stores.Load(Store::Central, {Product(1, "A", 1, 922337203685477.0, 0), Product(2, "B", 1, GetParam().second, 0)});
+    host.sale = "previous";
+    if (GetParam().shown) {
+        Run();
+        EXPECT_EQ(host.sale, GetParam().shown);
+        return;
+    }
+    try {
+        Run();
+        FAIL() << "no error; the total shows " << host.sale;
+    } catch (const EInvalidOperation& e) {
+        EXPECT_STREQ(e.what(), "Invalid floating point operation");
+    }
+    EXPECT_EQ(host.sale, "previous");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sums, TotalsEdgeTest, ::testing::ValuesIn(EdgeCases),
+                         [](const auto& Info) { return std::string(Info.param.name); });
 
 } // namespace

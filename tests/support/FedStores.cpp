@@ -41,8 +41,12 @@ MYSQL_FIELD CodeColumn() {
                   NOT_NULL_FLAG | MULTIPLE_KEY_FLAG | NO_DEFAULT_VALUE_FLAG | NUM_FLAG | PART_KEY_FLAG, Binary);
 }
 
-MYSQL_FIELD DecimalColumn(const char* Name, unsigned Decimals) {
-    return Column(Name, MYSQL_TYPE_NEWDECIMAL, 14, Decimals, NUM_FLAG, Binary);
+MYSQL_FIELD NumberColumn(const char* Name, TFedNumberType Type) {
+    constexpr unsigned DoubleLength = 22, NotFixedDecimals = 31;
+    if (Type.Scale < 0) return Column(Name, MYSQL_TYPE_DOUBLE, DoubleLength, NotFixedDecimals, NUM_FLAG, Binary);
+    // The digits, the point and the sign.
+    const auto length = static_cast<unsigned long>(Type.Precision + (Type.Scale > 0 ? 2 : 1));
+    return Column(Name, MYSQL_TYPE_NEWDECIMAL, length, static_cast<unsigned>(Type.Scale), NUM_FLAG, Binary);
 }
 
 // A double as a DECIMAL column of Scale keeps it when a statement inserts its shortest text: rounded half away from
@@ -72,9 +76,12 @@ std::string DecimalText(double Value, int Scale) {
     return negative && !zero ? "-" + text : text;
 }
 
-std::optional<std::string> Decimal(const std::optional<double>& Value, int Scale) {
+// A double column keeps the value itself, and the server sends its shortest text.
+std::optional<std::string> NumberText(const std::optional<double>& Value, TFedNumberType Type) {
     if (!Value) return std::nullopt;
-    return DecimalText(*Value, Scale);
+    if (Type.Scale >= 0) return DecimalText(*Value, Type.Scale);
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, *Value).ptr);
 }
 
 std::optional<std::string> Latin1Text(const std::optional<std::string>& Value) {
@@ -115,14 +122,17 @@ std::vector<TTestProduct> Active(const std::vector<TTestProduct>& Rows) {
     return active;
 }
 
-TQueryResult ProductsResult(const std::vector<TTestProduct>& Rows) {
+using TNumberTypes = std::map<std::string, TFedNumberType>;
+
+TQueryResult ProductsResult(const std::vector<TTestProduct>& Rows, const TNumberTypes& Types) {
+    const auto price = Types.at("punit"), cost = Types.at("pcusto"), stock = Types.at("qtestoque");
     const MYSQL_FIELD columns[] = {
         CodeColumn(),
         Column("descricao", MYSQL_TYPE_VAR_STRING, 80, 0, MULTIPLE_KEY_FLAG | PART_KEY_FLAG, Latin1),
         Column("und", MYSQL_TYPE_VAR_STRING, 5, 0, 0, Latin1),
-        DecimalColumn("punit", 2),
-        DecimalColumn("pcusto", 2),
-        DecimalColumn("qtestoque", 3),
+        NumberColumn("punit", price),
+        NumberColumn("pcusto", cost),
+        NumberColumn("qtestoque", stock),
     };
     TQueryResult result;
     result.Columns(columns, std::size(columns));
@@ -130,16 +140,17 @@ TQueryResult ProductsResult(const std::vector<TTestProduct>& Rows) {
     std::ranges::stable_sort(active, {}, [](const TTestProduct& Row) { return SortKey(Row.descricao); });
     for (const auto& row : active)
         AddRow(result, {std::to_string(row.codprod), Latin1Text(row.descricao), Latin1Text(row.und),
-                        Decimal(row.punit, 2), Decimal(row.pcusto, 2), Decimal(row.qtestoque, 3)});
+                        NumberText(row.punit, price), NumberText(row.pcusto, cost), NumberText(row.qtestoque, stock)});
     return result;
 }
 
-TQueryResult BranchResult(const std::vector<TTestProduct>& Rows) {
-    const MYSQL_FIELD columns[] = {CodeColumn(), DecimalColumn("qtestoque", 3)};
+TQueryResult BranchResult(const std::vector<TTestProduct>& Rows, const TNumberTypes& Types) {
+    const auto stock = Types.at("qtestoque");
+    const MYSQL_FIELD columns[] = {CodeColumn(), NumberColumn("qtestoque", stock)};
     TQueryResult result;
     result.Columns(columns, std::size(columns));
     for (const auto& row : Active(Rows))
-        AddRow(result, {std::to_string(row.codprod), Decimal(row.qtestoque, 3)});
+        AddRow(result, {std::to_string(row.codprod), NumberText(row.qtestoque, stock)});
     return result;
 }
 
@@ -157,6 +168,10 @@ void TFedStores::Load(Store S, std::vector<TTestProduct> Rows) {
     Of(S).rows = std::move(Rows);
 }
 
+void TFedStores::Alter(Store S, const std::string& Name, TFedNumberType Type) {
+    Of(S).types.at(Name) = Type;
+}
+
 void TFedStores::Down(Store S) {
     Of(S).down = true;
 }
@@ -167,7 +182,8 @@ void TFedStores::Up(Store S) {
 
 TQueryResult TFedStores::Result(Store S) const {
     if (Of(S).down) throw EUniError(CannotConnectMessage(NowhereServer, ECONNREFUSED), CR_CONNECTION_ERROR);
-    return S == Store::Central ? ProductsResult(Of(S).rows) : BranchResult(Of(S).rows);
+    const auto& store = Of(S);
+    return S == Store::Central ? ProductsResult(store.rows, store.types) : BranchResult(store.rows, store.types);
 }
 
 void TFedStores::Feed(TStores& Shop) const {

@@ -6,7 +6,17 @@
 #include "support/TestProduct.h"
 
 #include <array>
+#include <map>
+#include <string>
 #include <vector>
+
+// The type of a number column of cadprod, as a store's table may have been altered to: a DECIMAL of its scale, or a
+// DOUBLE (Scale -1).
+struct TFedNumberType {
+    int Precision = 12;
+    int Scale = 2;
+    static TFedNumberType Double() { return {0, -1}; }
+};
 
 // The four stores fed in-process, for the tests whose subject is what the program does with the rows: each query
 // of a TStores takes its result from here, on its reading thread, instead of from its server. The result is the
@@ -24,6 +34,9 @@ public:
 
     // Replaces every row of the store's register.
     void Load(Store S, std::vector<TTestProduct> Rows);
+    // The number column Name (punit, pcusto or qtestoque) of the store's register is of Type from now on, as after
+    // an ALTER TABLE: its values keep what a column of that type keeps.
+    void Alter(Store S, const std::string& Name, TFedNumberType Type);
     // From now on reading the store raises what a refused connection does; Up takes it back.
     void Down(Store S);
     void Up(Store S);
@@ -38,6 +51,7 @@ public:
 private:
     struct TFedStore {
         std::vector<TTestProduct> rows;
+        std::map<std::string, TFedNumberType> types{{"punit", {}}, {"pcusto", {}}, {"qtestoque", {12, 3}}};
         bool down = false;
     };
 

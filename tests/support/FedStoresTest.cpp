@@ -69,6 +69,34 @@ TEST_P(FedStoresTest, AFedResultIsWhatTheServerSendsForTheSameRows) {
 INSTANTIATE_TEST_SUITE_P(Stores, FedStoresTest, ::testing::Values(Store::Central, Store::Crato),
                          [](const auto& info) { return std::string(TestStores::Name(info.param)); });
 
+// The prices with more decimals, and as doubles, that the totals' tests give the central store.
+TEST(FedStoresAlteredTest, AnAlteredColumnKeepsWhatTheServersColumnKeeps) {
+    TestStores servers;
+    const struct TRestore {
+        const TestStores& servers;
+        ~TRestore() {
+            servers.Exec(Store::Central, "truncate table cadprod; alter table cadprod modify punit decimal(12,2), "
+                                         "modify pcusto decimal(12,2)");
+        }
+    } restore{servers};
+    servers.Exec(Store::Central, "alter table cadprod modify punit double, modify pcusto decimal(16,6)");
+    TFedStores fed;
+    fed.Alter(Store::Central, "punit", TFedNumberType::Double());
+    fed.Alter(Store::Central, "pcusto", {16, 6});
+    std::vector<TTestProduct> rows = Register;
+    int code = 100;
+    for (const double value :
+         {10.125, 12.34567, 0.03125, 1234567.891, 1e15, 922337203685477.0, 0.58065, 0.5807, 1.0000005, -0.0000005})
+        rows.push_back({++code, "P" + std::to_string(code), "UN", value, value < 1e9 ? value : 0, 1, "N"});
+    servers.Load(Store::Central, rows);
+    fed.Load(Store::Central, rows);
+    TStores shop{servers.Settings()};
+    shop.qryProdutos.Open();
+    TUniQuery fedQuery(shop.qryProdutos.Name());
+    fedQuery.Open(fed.Result(Store::Central));
+    EXPECT_EQ(Described(fedQuery), Described(shop.qryProdutos));
+}
+
 TEST(FedStores, AStoreDownIsRefusedAsAServerThatDoesNotListen) {
     TFedStores fed;
     fed.Down(Store::Juazeiro);
