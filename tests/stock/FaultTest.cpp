@@ -122,36 +122,4 @@ TEST_F(FaultTest, AnUnknownDatabaseShowsTheServersMessage) {
     EXPECT_EQ(Failure(), "Unknown database 'nowhere'");
 }
 
-// Columns whose data the program cannot take: the failure names the field, and rows read before it stay.
-class BadDataTest : public FaultTest {
-protected:
-    void TearDown() override {
-        stores.Exec(Store::Central, "truncate table cadprod; alter table cadprod modify codprod int not null, "
-                                    "modify punit decimal(12,2)");
-        FaultTest::TearDown();
-    }
-};
-
-TEST_F(BadDataTest, ACentralCodeWithLettersNamesTheCodeField) {
-    stores.Exec(Store::Central,
-                "alter table cadprod modify codprod varchar(10);"
-                "insert into cadprod (codprod, descricao, qtestoque, excluido) values ('Q7', 'Z', 1, 'N')");
-    EXPECT_EQ(Failure(), "'Q7' is not a valid integer value for field 'codprod'");
-    EXPECT_EQ(tables.memEstoque.RecordCount(), 1) << "the row before it stays";
-    EXPECT_FALSE(tables.memEstoque.ControlsDisabled());
-}
-
-TEST_F(BadDataTest, ACentralProductWithoutACodeFailsItsFirstLookup) {
-    stores.Exec(Store::Central,
-                "alter table cadprod modify codprod int null;"
-                "insert into cadprod (codprod, descricao, qtestoque, excluido) values (null, 'A', 1, 'N')");
-    EXPECT_EQ(Failure(), "Invalid value for field 'codprod'");
-}
-
-TEST_F(BadDataTest, APriceWithTextNamesThePriceField) {
-    stores.Exec(Store::Central, "alter table cadprod modify punit varchar(20);"
-                                "update cadprod set punit = 'dez reais'");
-    EXPECT_EQ(Failure(), "'dez reais' is not a valid floating point value for field 'preco'");
-}
-
 } // namespace

@@ -1,5 +1,6 @@
 // What the refresh does with the stores' rows, on stores fed in-process: consolidation, first rows, missing
-// codes, rounding, totals and their limits, the gauge and the branches that cannot be read.
+// codes, rounding, totals and their limits, the gauge, the branches that cannot be read and data that cannot be
+// taken.
 #include "RefreshFixture.h"
 
 #include "platform/sysutils/Exceptions.h"
@@ -266,7 +267,7 @@ class TotalsTest : public RefreshTest {
 protected:
     void SetUp() override {
         RefreshTest::SetUp();
-        stores.Alter(Store::Central, "punit", {16, 6});
+        stores.Alter(Store::Central, "punit", TFedColumnType::Decimal(16, 6));
     }
     void LoadPrices(int rows, double price) {
         std::vector<TTestProduct> products;
@@ -303,7 +304,7 @@ TEST_F(TotalsTest, ThousandsAreSeparated) {
 }
 
 TEST_F(TotalsTest, ATotalBeyondTheCountsRangeRaisesAndLeavesTheLabels) {
-    stores.Alter(Store::Central, "punit", TFedNumberType::Double());
+    stores.Alter(Store::Central, "punit", TFedColumnType::Double());
     LoadPrices(1, 1e15);
     host.sale = "previous";
     try {
@@ -340,7 +341,7 @@ const EdgeCase EdgeCases[] = {
 class TotalsEdgeTest : public TotalsTest, public ::testing::WithParamInterface<EdgeCase> {};
 
 TEST_P(TotalsEdgeTest, ASumAtOrBeyondTheEdgeRaises) {
-    stores.Alter(Store::Central, "punit", TFedNumberType::Double());
+    stores.Alter(Store::Central, "punit", TFedColumnType::Double());
     stores.Load(Store::Central, {Product(1, "A", 1, 922337203685477.0, 0), Product(2, "B", 1, GetParam().second, 0)});
     host.sale = "previous";
     if (GetParam().shown) {
@@ -359,5 +360,51 @@ TEST_P(TotalsEdgeTest, ASumAtOrBeyondTheEdgeRaises) {
 
 INSTANTIATE_TEST_SUITE_P(Sums, TotalsEdgeTest, ::testing::ValuesIn(EdgeCases),
                          [](const auto& Info) { return std::string(Info.param.name); });
+
+// Columns whose data the program cannot take: the failure names the field, and rows read before it stay.
+class BadDataTest : public RefreshTest {
+protected:
+    // The message of the failure that ends a run.
+    std::string Failure() {
+        try {
+            Run();
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        ADD_FAILURE() << "the run ended without a failure";
+        return {};
+    }
+};
+
+TEST_F(BadDataTest, ACentralCodeWithLettersNamesTheCodeField) {
+    stores.Alter(Store::Central, "codprod", TFedColumnType::Text(10));
+    stores.LoadTexts(Store::Central, {{"1", "P", "UN", "10.00", "5.00", "2.000", "N"},
+                                      {"Q7", "Z", std::nullopt, std::nullopt, std::nullopt, "1.000", "N"}});
+    EXPECT_EQ(Failure(), "'Q7' is not a valid integer value for field 'codprod'");
+    EXPECT_EQ(tables.memEstoque.RecordCount(), 1) << "the row before it stays";
+    EXPECT_FALSE(tables.memEstoque.ControlsDisabled());
+}
+
+TEST_F(BadDataTest, ACentralProductWithoutACodeFailsItsFirstLookup) {
+    stores.Alter(Store::Central, "codprod", TFedColumnType::Integer(false));
+    stores.LoadTexts(Store::Central, {{"1", "P", "UN", "10.00", "5.00", "2.000", "N"},
+                                      {std::nullopt, "A", std::nullopt, std::nullopt, std::nullopt, "1.000", "N"}});
+    EXPECT_EQ(Failure(), "Invalid value for field 'codprod'");
+}
+
+TEST_F(BadDataTest, APriceWithTextNamesThePriceField) {
+    stores.Alter(Store::Central, "punit", TFedColumnType::Text(20));
+    stores.LoadTexts(Store::Central, {{"1", "P", "UN", "dez reais", "5.00", "2.000", "N"}});
+    EXPECT_EQ(Failure(), "'dez reais' is not a valid floating point value for field 'preco'");
+}
+
+TEST_F(BadDataTest, ABranchCodeThatIsNoNumberEndsTheRunNamingTheField) {
+    stores.Load(Store::Central, {Product(1, "A", 1)});
+    stores.Alter(Store::Crato, "codprod", TFedColumnType::Text(10));
+    stores.LoadTexts(Store::Crato, {{"1", std::nullopt, std::nullopt, std::nullopt, std::nullopt, "2.000", "N"},
+                                    {"L1", std::nullopt, std::nullopt, std::nullopt, std::nullopt, "3.000", "N"}});
+    EXPECT_EQ(Failure(), "'L1' is not a valid integer value for field 'codprod'");
+    EXPECT_EQ(tables.memCrato.RecordCount(), 1) << "rows posted so far stay";
+}
 
 } // namespace

@@ -14,8 +14,7 @@
 
 namespace {
 
-// cadprod's columns as the test stores' servers describe them in a result (latin1 texts, an index on the code and
-// on the description).
+// A column's description as the client library gives it.
 MYSQL_FIELD Column(const char* Name, enum_field_types Type, unsigned long Length, unsigned Decimals, unsigned Flags,
                    unsigned Charset) {
     MYSQL_FIELD field;
@@ -36,17 +35,37 @@ constexpr const char* NowhereServer = "127.0.0.6";
 constexpr unsigned Latin1 = 8;
 constexpr unsigned Binary = 63;
 
-MYSQL_FIELD CodeColumn() {
-    return Column("codprod", MYSQL_TYPE_LONG, 11, 0,
-                  NOT_NULL_FLAG | MULTIPLE_KEY_FLAG | NO_DEFAULT_VALUE_FLAG | NUM_FLAG | PART_KEY_FLAG, Binary);
+// The register's columns in the order of its rows' values.
+constexpr const char* RegisterColumns[] = {"codprod", "descricao", "und", "punit", "pcusto", "qtestoque", "excluido"};
+constexpr size_t Description = 1, Active = 6;
+
+// The test stores' tables have an index on the code and one on the description.
+bool Indexed(const std::string& Name) {
+    return Name == "codprod" || Name == "descricao";
 }
 
-MYSQL_FIELD NumberColumn(const char* Name, TFedNumberType Type) {
-    constexpr unsigned DoubleLength = 22, NotFixedDecimals = 31;
-    if (Type.Scale < 0) return Column(Name, MYSQL_TYPE_DOUBLE, DoubleLength, NotFixedDecimals, NUM_FLAG, Binary);
-    // The digits, the point and the sign.
-    const auto length = static_cast<unsigned long>(Type.Precision + (Type.Scale > 0 ? 2 : 1));
-    return Column(Name, MYSQL_TYPE_NEWDECIMAL, length, static_cast<unsigned>(Type.Scale), NUM_FLAG, Binary);
+// The column as the server describes it in a result.
+MYSQL_FIELD Described(const char* Name, const TFedColumnType& Type) {
+    using TKind = TFedColumnType::TKind;
+    unsigned flags = Indexed(Name) ? MULTIPLE_KEY_FLAG | PART_KEY_FLAG : 0;
+    if (Type.NotNull) flags |= NOT_NULL_FLAG | NO_DEFAULT_VALUE_FLAG;
+    if (Type.Kind != TKind::Text) flags |= NUM_FLAG;
+    switch (Type.Kind) {
+    case TKind::Integer:
+        return Column(Name, MYSQL_TYPE_LONG, static_cast<unsigned long>(Type.Length), 0, flags, Binary);
+    case TKind::Text:
+        return Column(Name, MYSQL_TYPE_VAR_STRING, static_cast<unsigned long>(Type.Length), 0, flags, Latin1);
+    case TKind::Decimal: {
+        // The digits, the point and the sign.
+        const auto length = static_cast<unsigned long>(Type.Length + (Type.Scale > 0 ? 2 : 1));
+        return Column(Name, MYSQL_TYPE_NEWDECIMAL, length, static_cast<unsigned>(Type.Scale), flags, Binary);
+    }
+    case TKind::Double:
+        constexpr unsigned long DoubleLength = 22;
+        constexpr unsigned NotFixedDecimals = 31;
+        return Column(Name, MYSQL_TYPE_DOUBLE, DoubleLength, NotFixedDecimals, flags, Binary);
+    }
+    return {};
 }
 
 // A double as a DECIMAL column of Scale keeps it when a statement inserts its shortest text: rounded half away from
@@ -76,17 +95,12 @@ std::string DecimalText(double Value, int Scale) {
     return negative && !zero ? "-" + text : text;
 }
 
-// A double column keeps the value itself, and the server sends its shortest text.
-std::optional<std::string> NumberText(const std::optional<double>& Value, TFedNumberType Type) {
+// What a column of Type keeps of a number; a double column keeps the value itself, and sends its shortest text.
+std::optional<std::string> Kept(const std::optional<double>& Value, const TFedColumnType& Type) {
     if (!Value) return std::nullopt;
-    if (Type.Scale >= 0) return DecimalText(*Value, Type.Scale);
+    if (Type.Kind == TFedColumnType::TKind::Decimal) return DecimalText(*Value, Type.Scale);
     char text[32];
     return std::string(text, std::to_chars(text, text + sizeof text, *Value).ptr);
-}
-
-std::optional<std::string> Latin1Text(const std::optional<std::string>& Value) {
-    if (!Value) return std::nullopt;
-    return Utf8ToAnsi(*Value);
 }
 
 // latin1_swedish_ci's order for the letters a shop's descriptions use: case and the Portuguese accents do not
@@ -94,7 +108,7 @@ std::optional<std::string> Latin1Text(const std::optional<std::string>& Value) {
 std::string SortKey(const std::optional<std::string>& Description) {
     static constexpr std::string_view accented = "\xC0\xC1\xC2\xC3\xC7\xC8\xC9\xCA\xCC\xCD\xCE\xD2\xD3\xD4\xD5\xD9\xDA";
     static constexpr std::string_view plain = "AAAACEEEIIIOOOOUU";
-    std::string key = Latin1Text(Description).value_or("");
+    std::string key = Description ? Utf8ToAnsi(*Description) : std::string();
     for (char& c : key) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
         const auto upper = static_cast<unsigned char>(c) >= 0xE0 ? static_cast<char>(c - 0x20) : c;
@@ -106,52 +120,21 @@ std::string SortKey(const std::optional<std::string>& Description) {
     return key;
 }
 
-void AddRow(TQueryResult& Result, const TTestRow& Row) {
+// Rows' values as the server sends them: the texts in the stores' 8-bit character set.
+void AddRow(TQueryResult& Result, const TTestRow& Register, const std::vector<size_t>& Columns,
+            const std::vector<bool>& Texts) {
+    std::vector<std::optional<std::string>> row;
+    for (size_t i = 0; i < Columns.size(); ++i) {
+        const auto& value = Register[Columns[i]];
+        row.push_back(value && Texts[i] ? std::optional(Utf8ToAnsi(*value)) : value);
+    }
     std::vector<const char*> values;
     std::vector<unsigned long> lengths;
-    for (const auto& value : Row) {
+    for (const auto& value : row) {
         values.push_back(value ? value->c_str() : nullptr);
         lengths.push_back(value ? static_cast<unsigned long>(value->size()) : 0);
     }
     Result.Row(const_cast<char**>(values.data()), lengths.data());
-}
-
-std::vector<TTestProduct> Active(const std::vector<TTestProduct>& Rows) {
-    std::vector<TTestProduct> active;
-    std::ranges::copy_if(Rows, std::back_inserter(active), [](const auto& Row) { return Row.excluido == "N"; });
-    return active;
-}
-
-using TNumberTypes = std::map<std::string, TFedNumberType>;
-
-TQueryResult ProductsResult(const std::vector<TTestProduct>& Rows, const TNumberTypes& Types) {
-    const auto price = Types.at("punit"), cost = Types.at("pcusto"), stock = Types.at("qtestoque");
-    const MYSQL_FIELD columns[] = {
-        CodeColumn(),
-        Column("descricao", MYSQL_TYPE_VAR_STRING, 80, 0, MULTIPLE_KEY_FLAG | PART_KEY_FLAG, Latin1),
-        Column("und", MYSQL_TYPE_VAR_STRING, 5, 0, 0, Latin1),
-        NumberColumn("punit", price),
-        NumberColumn("pcusto", cost),
-        NumberColumn("qtestoque", stock),
-    };
-    TQueryResult result;
-    result.Columns(columns, std::size(columns));
-    auto active = Active(Rows);
-    std::ranges::stable_sort(active, {}, [](const TTestProduct& Row) { return SortKey(Row.descricao); });
-    for (const auto& row : active)
-        AddRow(result, {std::to_string(row.codprod), Latin1Text(row.descricao), Latin1Text(row.und),
-                        NumberText(row.punit, price), NumberText(row.pcusto, cost), NumberText(row.qtestoque, stock)});
-    return result;
-}
-
-TQueryResult BranchResult(const std::vector<TTestProduct>& Rows, const TNumberTypes& Types) {
-    const auto stock = Types.at("qtestoque");
-    const MYSQL_FIELD columns[] = {CodeColumn(), NumberColumn("qtestoque", stock)};
-    TQueryResult result;
-    result.Columns(columns, std::size(columns));
-    for (const auto& row : Active(Rows))
-        AddRow(result, {std::to_string(row.codprod), NumberText(row.qtestoque, stock)});
-    return result;
 }
 
 } // namespace
@@ -164,11 +147,21 @@ TStoreSettings TFedStores::NowhereSettings() {
     return settings;
 }
 
-void TFedStores::Load(Store S, std::vector<TTestProduct> Rows) {
+void TFedStores::Load(Store S, const std::vector<TTestProduct>& Rows) {
+    const auto& types = Of(S).types;
+    std::vector<TTestRow> rows;
+    for (const auto& row : Rows)
+        rows.push_back({std::to_string(row.codprod), row.descricao, row.und, Kept(row.punit, types.at("punit")),
+                        Kept(row.pcusto, types.at("pcusto")), Kept(row.qtestoque, types.at("qtestoque")),
+                        row.excluido});
+    LoadTexts(S, std::move(rows));
+}
+
+void TFedStores::LoadTexts(Store S, std::vector<TTestRow> Rows) {
     Of(S).rows = std::move(Rows);
 }
 
-void TFedStores::Alter(Store S, const std::string& Name, TFedNumberType Type) {
+void TFedStores::Alter(Store S, const std::string& Name, TFedColumnType Type) {
     Of(S).types.at(Name) = Type;
 }
 
@@ -183,9 +176,27 @@ void TFedStores::Up(Store S) {
 TQueryResult TFedStores::Result(Store S) const {
     if (Of(S).down) throw EUniError(CannotConnectMessage(NowhereServer, ECONNREFUSED), CR_CONNECTION_ERROR);
     const auto& store = Of(S);
-    return S == Store::Central ? ProductsResult(store.rows, store.types) : BranchResult(store.rows, store.types);
+    // The products statement's columns, or a branch's code and stock.
+    const std::vector<size_t> columns =
+        S == Store::Central ? std::vector<size_t>{0, 1, 2, 3, 4, 5} : std::vector<size_t>{0, 5};
+    std::vector<MYSQL_FIELD> fields;
+    std::vector<bool> texts;
+    for (const size_t column : columns) {
+        const auto& type = store.types.at(RegisterColumns[column]);
+        fields.push_back(Described(RegisterColumns[column], type));
+        texts.push_back(type.Kind == TFedColumnType::TKind::Text);
+    }
+    std::vector<const TTestRow*> active;
+    for (const auto& row : store.rows)
+        if (row[Active] == "N") active.push_back(&row);
+    if (S == Store::Central)
+        std::ranges::stable_sort(active, {}, [](const TTestRow* Row) { return SortKey((*Row)[Description]); });
+    TQueryResult result;
+    result.Columns(fields.data(), static_cast<unsigned>(fields.size()));
+    for (const auto* row : active)
+        AddRow(result, *row, columns, texts);
+    return result;
 }
-
 void TFedStores::Feed(TStores& Shop) const {
     const auto feed = [this](TUniQuery& Query, Store S) {
         Query.Source = [this, S](std::stop_token) { return Result(S); };

@@ -10,12 +10,18 @@
 #include <string>
 #include <vector>
 
-// The type of a number column of cadprod, as a store's table may have been altered to: a DECIMAL of its scale, or a
-// DOUBLE (Scale -1).
-struct TFedNumberType {
-    int Precision = 12;
-    int Scale = 2;
-    static TFedNumberType Double() { return {0, -1}; }
+// The type of a column of cadprod, as a store's table may have been altered to.
+struct TFedColumnType {
+    enum class TKind { Integer, Text, Decimal, Double };
+    TKind Kind = TKind::Integer;
+    int Length = 0; // a text's characters, a decimal's digits
+    int Scale = 0;  // a decimal's digits after the point
+    bool NotNull = false;
+
+    static TFedColumnType Integer(bool NotNull) { return {TKind::Integer, 11, 0, NotNull}; }
+    static TFedColumnType Text(int Length) { return {TKind::Text, Length, 0, false}; }
+    static TFedColumnType Decimal(int Precision, int Scale) { return {TKind::Decimal, Precision, Scale, false}; }
+    static TFedColumnType Double() { return {TKind::Double, 0, 0, false}; }
 };
 
 // The four stores fed in-process, for the tests whose subject is what the program does with the rows: each query
@@ -32,11 +38,14 @@ public:
     // Settings where no store listens, so that a query that reached for its server would fail at once.
     const TStoreSettings& Settings() const { return settings_; }
 
-    // Replaces every row of the store's register.
-    void Load(Store S, std::vector<TTestProduct> Rows);
-    // The number column Name (punit, pcusto or qtestoque) of the store's register is of Type from now on, as after
-    // an ALTER TABLE: its values keep what a column of that type keeps.
-    void Alter(Store S, const std::string& Name, TFedNumberType Type);
+    // Replaces every row of the store's register: each value as the register's column keeps it.
+    void Load(Store S, const std::vector<TTestProduct>& Rows);
+    // The same with each value given as the register keeps it, in the order codprod, descricao, und, punit, pcusto,
+    // qtestoque, excluido: for values no product can hold, as a code of letters in a code column altered to text.
+    void LoadTexts(Store S, std::vector<TTestRow> Rows);
+    // The column Name of the store's register is of Type from now on, as after an ALTER TABLE: the rows loaded
+    // afterwards keep what a column of that type keeps.
+    void Alter(Store S, const std::string& Name, TFedColumnType Type);
     // From now on reading the store raises what a refused connection does; Up takes it back.
     void Down(Store S);
     void Up(Store S);
@@ -49,9 +58,16 @@ public:
     TQueryResult Result(Store S) const;
 
 private:
+    using TColumnTypes = std::map<std::string, TFedColumnType>;
+
     struct TFedStore {
-        std::vector<TTestProduct> rows;
-        std::map<std::string, TFedNumberType> types{{"punit", {}}, {"pcusto", {}}, {"qtestoque", {12, 3}}};
+        std::vector<TTestRow> rows;
+        TColumnTypes types{
+            {"codprod", TFedColumnType::Integer(true)}, {"descricao", TFedColumnType::Text(80)},
+            {"und", TFedColumnType::Text(5)},           {"punit", TFedColumnType::Decimal(12, 2)},
+            {"pcusto", TFedColumnType::Decimal(12, 2)}, {"qtestoque", TFedColumnType::Decimal(12, 3)},
+            {"excluido", TFedColumnType::Text(1)},
+        };
         bool down = false;
     };
 

@@ -69,20 +69,23 @@ TEST_P(FedStoresTest, AFedResultIsWhatTheServerSendsForTheSameRows) {
 INSTANTIATE_TEST_SUITE_P(Stores, FedStoresTest, ::testing::Values(Store::Central, Store::Crato),
                          [](const auto& info) { return std::string(TestStores::Name(info.param)); });
 
-// The prices with more decimals, and as doubles, that the totals' tests give the central store.
+// The prices with more decimals, and as doubles, that the totals' tests give the central store, and the code as
+// text that the tests of bad data give it.
 TEST(FedStoresAlteredTest, AnAlteredColumnKeepsWhatTheServersColumnKeeps) {
     TestStores servers;
     const struct TRestore {
         const TestStores& servers;
         ~TRestore() {
             servers.Exec(Store::Central, "truncate table cadprod; alter table cadprod modify punit decimal(12,2), "
-                                         "modify pcusto decimal(12,2)");
+                                         "modify pcusto decimal(12,2), modify codprod int not null");
         }
     } restore{servers};
-    servers.Exec(Store::Central, "alter table cadprod modify punit double, modify pcusto decimal(16,6)");
+    servers.Exec(Store::Central, "alter table cadprod modify punit double, modify pcusto decimal(16,6), "
+                                 "modify codprod varchar(10)");
     TFedStores fed;
-    fed.Alter(Store::Central, "punit", TFedNumberType::Double());
-    fed.Alter(Store::Central, "pcusto", {16, 6});
+    fed.Alter(Store::Central, "punit", TFedColumnType::Double());
+    fed.Alter(Store::Central, "pcusto", TFedColumnType::Decimal(16, 6));
+    fed.Alter(Store::Central, "codprod", TFedColumnType::Text(10));
     std::vector<TTestProduct> rows = Register;
     int code = 100;
     for (const double value :
