@@ -8,12 +8,13 @@
 #include "platform/vcl/ExecutableName.h"
 #include "stock/CsvExport.h"
 #include "stock/RefreshLog.h"
+#include "stock/StockColumns.h"
 #include "stock/StockTables.h"
 #include "stock/StockView.h"
 #include "stores/Stores.h"
 #include "window/PdfExport.h"
 #include "window/StockDocuments.h"
-#include "window/StockGridColumns.h"
+#include "window/StockWindowFont.h"
 
 #include <QApplication>
 #include <QTime>
@@ -118,7 +119,7 @@ class THiddenGrid {
 public:
     explicit THiddenGrid(TUnattendedRun& Run) {
         grid_.setFont(StockWindowFont());
-        grid_.SetColumns(StockGridColumns());
+        grid_.SetColumns(StockColumns());
         source_.SetDataSet(&Run.memEstoque);
         grid_.SetDataSource(&source_);
         for (const auto& [branch, time] : Run.Unread())

@@ -1,8 +1,9 @@
 #include "window/StockDocuments.h"
 
 #include "platform/vcl/DBGrid.h"
+#include "platform/vcl/Graphics.h"
 #include "stock/PagePlan.h"
-#include "window/StockGridColumns.h"
+#include "stock/StockColumns.h"
 
 #include <QFontInfo>
 

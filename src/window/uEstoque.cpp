@@ -4,9 +4,10 @@
 #include "platform/vcl/Handlers.h"
 #include "stock/CsvExport.h"
 #include "stock/PagePlan.h"
+#include "stock/StockColumns.h"
 #include "window/ExportProgressBox.h"
 #include "window/StockDocuments.h"
-#include "window/StockGridColumns.h"
+#include "window/StockWindowFont.h"
 
 #include <QActionGroup>
 #include <QClipboard>
@@ -90,7 +91,7 @@ void TForm1::CreateControls() {
 
     DBGrid1 = new TDBGrid(this);
     DBGrid1->setFont(font());
-    DBGrid1->SetColumns(StockGridColumns());
+    DBGrid1->SetColumns(StockColumns());
 
     Panel1 = new TPanel(this);
     Panel1->setFixedHeight(41);
