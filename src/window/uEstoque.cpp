@@ -8,6 +8,7 @@
 #include "window/ExportProgressBox.h"
 #include "window/StockDocuments.h"
 #include "window/StockWindowFont.h"
+#include "window/WindowAction.h"
 
 #include <QActionGroup>
 #include <QClipboard>
@@ -310,26 +311,18 @@ void TForm1::CreateFindBar() {
 }
 
 void TForm1::CreateGridActions() {
-    const auto action = [this](const char* Text, const QKeySequence& Keys, QWidget* Owner, Qt::ShortcutContext Context,
-                               const std::function<void()>& Handler) {
-        auto* result = new QAction(QString::fromUtf8(Text), Owner);
-        result->setShortcut(Keys);
-        result->setShortcutContext(Context);
-        Owner->addAction(result);
-        connect(result, &QAction::triggered, this, [Handler] { InvokeHandler(Handler); });
-        return result;
+    const auto gridAction = [this](const char* Text, const QKeySequence& Keys, const std::function<void()>& Handler) {
+        return NewAction(DBGrid1, QString::fromUtf8(Text), Keys, Qt::WidgetShortcut, Handler);
     };
-    CopyRowAction =
-        action("Copiar linha", QKeySequence::Copy, DBGrid1, Qt::WidgetShortcut, [this] { CopyCurrentRow(); });
-    CopyAllAction = action("Copiar tudo", {}, DBGrid1, Qt::WidgetShortcut, [this] { CopyAllRows(); });
-    ExportAction = action("Exportar CSV…", {}, DBGrid1, Qt::WidgetShortcut, [this] { ExportClick(); });
-    ExportXlsxAction = action("Exportar planilha…", {}, DBGrid1, Qt::WidgetShortcut, [this] { ExportXlsxClick(); });
-    FindAction = action("Localizar…", QKeySequence::Find, this, Qt::WindowShortcut, [this] { ShowFindBar(); });
-    FilterAction = action("Filtrar…", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), this, Qt::WindowShortcut,
-                          [this] { ShowFilterBar(); });
-    StoreOrderAction = new QAction(QStringLiteral("Ordem da loja"), this);
-    connect(StoreOrderAction, &QAction::triggered, this,
-            [this] { InvokeHandler([this] { SortBy(-1, Qt::AscendingOrder); }); });
+    CopyRowAction = gridAction("Copiar linha", QKeySequence::Copy, [this] { CopyCurrentRow(); });
+    CopyAllAction = gridAction("Copiar tudo", {}, [this] { CopyAllRows(); });
+    ExportAction = gridAction("Exportar CSV…", {}, [this] { ExportClick(); });
+    ExportXlsxAction = gridAction("Exportar planilha…", {}, [this] { ExportXlsxClick(); });
+    FindAction = NewAction(this, QStringLiteral("Localizar…"), QKeySequence::Find, Qt::WindowShortcut,
+                           [this] { ShowFindBar(); });
+    FilterAction = NewAction(this, QStringLiteral("Filtrar…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F),
+                             Qt::WindowShortcut, [this] { ShowFilterBar(); });
+    StoreOrderAction = NewAction(this, QStringLiteral("Ordem da loja"), [this] { SortBy(-1, Qt::AscendingOrder); });
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGrid1, &QWidget::customContextMenuRequested, this, &TForm1::ShowGridMenu);
     auto* titles = DBGrid1->horizontalHeader();
@@ -349,11 +342,10 @@ QMenu* TForm1::SortMenu(QWidget* Parent) {
         for (const auto& [direction, word] :
              {std::pair{Qt::AscendingOrder, "crescente"}, {Qt::DescendingOrder, "decrescente"}}) {
             const Qt::SortOrder order = direction;
-            auto* entry = menu->addAction(title + QStringLiteral(" (") + QString::fromUtf8(word) + QStringLiteral(")"));
+            auto* entry = NewAction(menu, title + QStringLiteral(" (") + QString::fromUtf8(word) + QStringLiteral(")"),
+                                    [this, column, order] { SortBy(column, order); });
             entry->setCheckable(true);
             entry->setChecked(DBGrid1->SortMarkColumn() == column && DBGrid1->SortMarkOrder() == order);
-            connect(entry, &QAction::triggered, this,
-                    [this, column, order] { InvokeHandler([this, column, order] { SortBy(column, order); }); });
         }
     }
     menu->addSeparator();
@@ -366,12 +358,8 @@ void TForm1::ShowTitleMenu(const QPoint& Position) {
     const int column = titles->logicalIndexAt(Position);
     if (column < 0) return;
     QMenu menu(this);
-    const auto sortAction = [&](const char* Text, Qt::SortOrder Order) {
-        connect(menu.addAction(QString::fromUtf8(Text)), &QAction::triggered, this,
-                [this, column, Order] { InvokeHandler([this, column, Order] { SortBy(column, Order); }); });
-    };
-    sortAction("Ordenar crescente", Qt::AscendingOrder);
-    sortAction("Ordenar decrescente", Qt::DescendingOrder);
+    NewAction(&menu, QStringLiteral("Ordenar crescente"), [this, column] { SortBy(column, Qt::AscendingOrder); });
+    NewAction(&menu, QStringLiteral("Ordenar decrescente"), [this, column] { SortBy(column, Qt::DescendingOrder); });
     menu.addAction(StoreOrderAction);
     menu.exec(titles->viewport()->mapToGlobal(Position));
 }
@@ -576,13 +564,8 @@ void TForm1::CreateSummaryPanel() {
     // Between the grid and the find bar.
     auto* column = static_cast<QVBoxLayout*>(layout());
     column->insertWidget(column->indexOf(DBGrid1) + 1, SummaryPanel1);
-    SummaryAction = new QAction(QString::fromUtf8(StoreSummaryTitle), this);
-    SummaryAction->setCheckable(true);
-    SummaryAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-    SummaryAction->setShortcutContext(Qt::WindowShortcut);
-    addAction(SummaryAction);
-    connect(SummaryAction, &QAction::toggled, this,
-            [this](bool Checked) { InvokeHandler([this, Checked] { ShowSummary(Checked); }); });
+    SummaryAction = NewToggleAction(this, QString::fromUtf8(StoreSummaryTitle), QKeySequence(Qt::CTRL | Qt::Key_R),
+                                    Qt::WindowShortcut, [this](bool Checked) { ShowSummary(Checked); });
 }
 
 void TForm1::ShowSummary(bool Visible) {

@@ -4,6 +4,7 @@
 #include "window/ExportProgressBox.h"
 #include "window/PdfExport.h"
 #include "window/StockDocuments.h"
+#include "window/WindowAction.h"
 #include "window/uEstoque.h"
 
 #include <QFile>
@@ -19,16 +20,10 @@ const QString NotYet = QStringLiteral("Disponível depois que uma atualização 
 } // namespace
 
 void TForm1::CreatePrintActions() {
-    const auto action = [this](const char* Text, const QKeySequence& Keys, const std::function<void()>& Handler) {
-        auto* result = new QAction(QString::fromUtf8(Text), this);
-        result->setShortcut(Keys);
-        result->setShortcutContext(Qt::WindowShortcut);
-        addAction(result);
-        connect(result, &QAction::triggered, this, [Handler] { InvokeHandler(Handler); });
-        return result;
-    };
-    PrintAction = action("Imprimir…", QKeySequence::Print, [this] { PrintClick(); });
-    ExportPdfAction = action("Exportar PDF…", {}, [this] { ExportPdfClick(); });
+    PrintAction =
+        NewAction(this, QStringLiteral("Imprimir…"), QKeySequence::Print, Qt::WindowShortcut, [this] { PrintClick(); });
+    ExportPdfAction =
+        NewAction(this, QStringLiteral("Exportar PDF…"), {}, Qt::WindowShortcut, [this] { ExportPdfClick(); });
     EnableDocuments();
 }
 
