@@ -2,10 +2,8 @@
 
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Handlers.h"
-#include "stock/CsvExport.h"
 #include "stock/PagePlan.h"
 #include "stock/StockColumns.h"
-#include "window/ExportProgressBox.h"
 #include "window/StockDocuments.h"
 #include "window/StockWindowFont.h"
 #include "window/WindowAction.h"
@@ -13,7 +11,6 @@
 #include <QActionGroup>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -74,7 +71,7 @@ TForm1::TForm1(const TStoreSettings& Settings) : TStores(Settings) {
     CreateFindBar();
     CreateFilterBar();
     CreateGridActions();
-    CreatePrintActions();
+    Documents1 = new TStockDocumentActions(*this, *DBGrid1, *this);
     CreateSummaryPanel();
     view_.SetBreathe([this] { HandleEvents(false); });
 }
@@ -146,7 +143,7 @@ void TForm1::Button1Click(QObject*) {
     sinceRefreshStart_.start();
     // Until this run ends, the grid holds no rows that a document could date and total.
     lastRefreshEnd_ = 0;
-    EnableDocuments();
+    Documents1->EnableActions();
     // The marks tell what the last refresh could not read: this run tells it anew.
     DBGrid1->ClearTitleMarks();
     unreadFields_.clear();
@@ -291,7 +288,7 @@ void TForm1::RefreshEnded(const TRefreshSummary& Summary) {
     for (const auto& branch : Summary.Branches)
         text += "\n    " + branch.Branch + ": " + (branch.Read ? std::to_string(branch.WithoutProduct) : "não lida");
     Panel1->setToolTip(QString::fromStdString(text));
-    EnableDocuments();
+    Documents1->EnableActions();
 }
 
 void TForm1::CreateFindBar() {
@@ -316,8 +313,6 @@ void TForm1::CreateGridActions() {
     };
     CopyRowAction = gridAction("Copiar linha", QKeySequence::Copy, [this] { CopyCurrentRow(); });
     CopyAllAction = gridAction("Copiar tudo", {}, [this] { CopyAllRows(); });
-    ExportAction = gridAction("Exportar CSV…", {}, [this] { ExportClick(); });
-    ExportXlsxAction = gridAction("Exportar planilha…", {}, [this] { ExportXlsxClick(); });
     FindAction = NewAction(this, QStringLiteral("Localizar…"), QKeySequence::Find, Qt::WindowShortcut,
                            [this] { ShowFindBar(); });
     FilterAction = NewAction(this, QStringLiteral("Filtrar…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F),
@@ -434,9 +429,9 @@ void TForm1::ShowGridMenu(const QPoint& Position) {
     menu.setToolTipsVisible(true);
     menu.addActions({CopyRowAction, CopyAllAction});
     menu.addSeparator();
-    menu.addActions({ExportAction, ExportXlsxAction, ExportPdfAction});
+    menu.addActions({Documents1->ExportAction, Documents1->ExportXlsxAction, Documents1->ExportPdfAction});
     menu.addSeparator();
-    menu.addAction(PrintAction);
+    menu.addAction(Documents1->PrintAction);
     menu.addSeparator();
     menu.addAction(FindAction);
     menu.addAction(FilterAction);
@@ -504,45 +499,12 @@ void TForm1::CopyAllRows() {
     CopyRows(1, memEstoque.RecordCount());
 }
 
-void TForm1::AskAndExport(const QString& Title, const QString& Proposed, const QString& Filter,
-                          bool (TForm1::*Export)(const QString&)) {
-    if (refreshing_ || !CanPrint()) return;
-    const QString path = QFileDialog::getSaveFileName(this, Title, Proposed, Filter);
-    if (!path.isEmpty()) (this->*Export)(path);
+bool TForm1::HoldsRefreshedRows() const {
+    return lastRefreshEnd_ != 0 && memEstoque.Active();
 }
 
-void TForm1::ExportClick() {
-    AskAndExport(QStringLiteral("Exportar CSV"), QStringLiteral("estoque.csv"), QStringLiteral("Arquivos CSV (*.csv)"),
-                 &TForm1::ExportCsvTo);
-}
-
-void TForm1::ExportXlsxClick() {
-    AskAndExport(QStringLiteral("Exportar planilha"), QStringLiteral("estoque.xlsx"),
-                 QStringLiteral("Planilhas do Excel (*.xlsx)"), &TForm1::ExportXlsxTo);
-}
-
-bool TForm1::ExportWithProgress(const QString& Title, const QString& Path, int Rows,
-                                const std::function<bool(const TExportProgress&)>& Export) {
+void TForm1::StartLongWork() {
     messages_.Reset();
-    return ExportWithProgressBox(
-        this, Title, Path, Rows, ExportProgressDelayMs, [this](bool UserInput) { HandleEvents(UserInput); }, Export);
-}
-
-bool TForm1::ExportCsvTo(const QString& Path) {
-    const TTableCells cells = GridCells();
-    return ExportWithProgress(
-        QStringLiteral("Exportar CSV"), Path, cells.RowCount(), [&](const TExportProgress& Progress) {
-            return ExportCsv(std::filesystem::path(Path.toStdString()), cells, FormatSettings(), Progress);
-        });
-}
-
-bool TForm1::ExportXlsxTo(const QString& Path) {
-    const TTableCells cells = GridCells();
-    const TXlsxSheet sheet = StockXlsxSheet(*DBGrid1, DocumentFacts());
-    return ExportWithProgress(QStringLiteral("Exportar planilha"), Path, cells.RowCount(),
-                              [&](const TExportProgress& Progress) {
-                                  return ExportXlsx(std::filesystem::path(Path.toStdString()), cells, sheet, Progress);
-                              });
 }
 
 // The documents look like the grid and tell what the panel and the titles' marks tell.
