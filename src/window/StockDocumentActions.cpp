@@ -24,11 +24,10 @@ const QString NotYet = QStringLiteral("Disponível depois que uma atualização 
 } // namespace
 
 TStockDocumentActions::TStockDocumentActions(QWidget& Window, TDBGrid& Grid, THost& Host)
-    : QObject(&Window), window_(Window), grid_(Grid), host_(Host) {
-    ExportAction =
-        NewAction(&grid_, QStringLiteral("Exportar CSV…"), {}, Qt::WidgetShortcut, [this] { ExportClick(); });
+    : QObject(&Window), window_(Window), host_(Host) {
+    ExportAction = NewAction(&Grid, QStringLiteral("Exportar CSV…"), {}, Qt::WidgetShortcut, [this] { ExportClick(); });
     ExportXlsxAction =
-        NewAction(&grid_, QStringLiteral("Exportar planilha…"), {}, Qt::WidgetShortcut, [this] { ExportXlsxClick(); });
+        NewAction(&Grid, QStringLiteral("Exportar planilha…"), {}, Qt::WidgetShortcut, [this] { ExportXlsxClick(); });
     PrintAction = NewAction(&window_, QStringLiteral("Imprimir…"), QKeySequence::Print, Qt::WindowShortcut,
                             [this] { PrintClick(); });
     ExportPdfAction =
@@ -89,7 +88,7 @@ bool TStockDocumentActions::ExportCsvTo(const QString& Path) {
 
 bool TStockDocumentActions::ExportXlsxTo(const QString& Path) {
     const TTableCells cells = host_.GridCells();
-    const TXlsxSheet sheet = StockXlsxSheet(grid_, host_.DocumentFacts());
+    const TXlsxSheet sheet = StockXlsxSheet(host_.DocumentFacts());
     return ExportWithProgress(QStringLiteral("Exportar planilha"), Path, cells.RowCount(),
                               [&](const TExportProgress& Progress) {
                                   return ExportXlsx(std::filesystem::path(Path.toStdString()), cells, sheet, Progress);
@@ -139,7 +138,7 @@ bool TStockDocumentActions::PrintTo(QPrinter& Printer) {
 
 TStockPages TStockDocumentActions::PagesOn(const TTableCells& Cells, const TStockDocumentFacts& Facts,
                                            const QPagedPaintDevice& Device) const {
-    return StockPagesOn(grid_, Cells, Facts, Device);
+    return StockPagesOn(Cells, Facts, Device);
 }
 
 bool TStockDocumentActions::ConfirmPages(int Pages) {

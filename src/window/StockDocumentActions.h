@@ -4,13 +4,13 @@
 #include "window/StockDocuments.h"
 
 #include <QObject>
+#include <QPrinter>
 #include <QString>
 
 #include <functional>
 
 class QAction;
 class QPagedPaintDevice;
-class QPrinter;
 class QWidget;
 class TDBGrid;
 class TStockPages;
@@ -83,6 +83,5 @@ private:
     bool PaintWithProgress(QPrinter& Printer, const TStockPages& Pages, QWidget* Owner);
 
     QWidget& window_;
-    TDBGrid& grid_;
     THost& host_;
 };

@@ -509,15 +509,16 @@ void TForm1::StartLongWork() {
 
 // The documents look like the grid and tell what the panel and the titles' marks tell.
 TStockDocumentFacts TForm1::DocumentFacts() {
-    TStockDocumentFacts facts =
-        StockDocumentFacts(*this, view_, lastRefresh_, lastRefreshEnd_, Label3->Caption(), Label4->Caption());
+    TStockDocumentFacts facts = StockDocumentFacts(
+        StockGridLook(*DBGrid1, StockTotals(*this, lastRefresh_, Label3->Caption(), Label4->Caption())), view_,
+        lastRefreshEnd_);
     facts.Summary = SummaryOfView();
     return facts;
 }
 
 TStoreSummary TForm1::SummaryOfView() {
     messages_.Reset();
-    return TStoreSummary::Of(*this, TitleMarks(*DBGrid1), [this] { HandleEvents(false); });
+    return TStoreSummary::Of(*this, StockGridLook(*DBGrid1, {}).MarksByField(), [this] { HandleEvents(false); });
 }
 
 void TForm1::CreateSummaryPanel() {
