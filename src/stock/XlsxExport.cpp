@@ -109,7 +109,7 @@ public:
         lxw_format* count = workbook_add_format(workbook_.get());
         format_set_num_format(count, "#,##0");
         lxw_format* money = workbook_add_format(workbook_.get());
-        format_set_num_format(money, SpreadsheetFormat("##,##0.00").c_str());
+        format_set_num_format(money, SpreadsheetFormat(MoneyFormat).c_str());
         worksheet_set_column(worksheet_, 0, 0, 12, nullptr);
         worksheet_set_column(worksheet_, 1, static_cast<lxw_col_t>(StoreSummaryColumns.size() - 1), 18, nullptr);
         row_ = 0;
@@ -205,7 +205,7 @@ private:
             chart_series_set_values(series, XlsxSummarySheetName, Titles + 1, column, LastStore, column);
             chart_series_set_name_range(series, XlsxSummarySheetName, Titles, column);
             chart_series_set_labels(series);
-            chart_series_set_labels_num_format(series, SpreadsheetFormat("##,##0.00").c_str());
+            chart_series_set_labels_num_format(series, SpreadsheetFormat(MoneyFormat).c_str());
         }
         chart_title_set_name(chart, StoreSummaryTitle);
         chart_legend_set_position(chart, LXW_CHART_LEGEND_BOTTOM);

@@ -4,8 +4,10 @@
 #include "platform/vcl/Handlers.h"
 #include "stock/CsvExport.h"
 #include "stock/PagePlan.h"
+#include "window/DocumentTitles.h"
 #include "window/ExportProgressBox.h"
 #include "window/PdfExport.h"
+#include "window/ProgramName.h"
 #include "window/StockPages.h"
 #include "window/WindowAction.h"
 
@@ -20,18 +22,22 @@
 namespace {
 
 const QString NotYet = QStringLiteral("Disponível depois que uma atualização preencher a grade");
+const QString CsvTitle = QString::fromUtf8(ExportCsvTitle);
+const QString XlsxTitle = QString::fromUtf8(ExportXlsxTitle);
+const QString PdfTitle = QString::fromUtf8(ExportPdfTitle);
+const QString PrintBoxTitle = QString::fromUtf8(PrintTitle);
+// An action's text ends with it when the action opens a box; its tooltip is the text without it.
+const QString Ellipsis = QStringLiteral("…");
 
 } // namespace
 
 TStockDocumentActions::TStockDocumentActions(QWidget& Window, TDBGrid& Grid, THost& Host)
     : QObject(&Window), window_(Window), host_(Host) {
-    ExportAction = NewAction(&Grid, QStringLiteral("Exportar CSV…"), {}, Qt::WidgetShortcut, [this] { ExportClick(); });
-    ExportXlsxAction =
-        NewAction(&Grid, QStringLiteral("Exportar planilha…"), {}, Qt::WidgetShortcut, [this] { ExportXlsxClick(); });
-    PrintAction = NewAction(&window_, QStringLiteral("Imprimir…"), QKeySequence::Print, Qt::WindowShortcut,
+    ExportAction = NewAction(&Grid, CsvTitle + Ellipsis, {}, Qt::WidgetShortcut, [this] { ExportClick(); });
+    ExportXlsxAction = NewAction(&Grid, XlsxTitle + Ellipsis, {}, Qt::WidgetShortcut, [this] { ExportXlsxClick(); });
+    PrintAction = NewAction(&window_, PrintBoxTitle + Ellipsis, QKeySequence::Print, Qt::WindowShortcut,
                             [this] { PrintClick(); });
-    ExportPdfAction =
-        NewAction(&window_, QStringLiteral("Exportar PDF…"), {}, Qt::WindowShortcut, [this] { ExportPdfClick(); });
+    ExportPdfAction = NewAction(&window_, PdfTitle + Ellipsis, {}, Qt::WindowShortcut, [this] { ExportPdfClick(); });
     EnableActions();
 }
 
@@ -40,7 +46,7 @@ void TStockDocumentActions::EnableActions() {
     const bool ready = host_.HoldsRefreshedRows();
     for (QAction* action : {ExportAction, ExportXlsxAction, PrintAction, ExportPdfAction}) {
         action->setEnabled(ready);
-        action->setToolTip(ready ? action->text().remove(QStringLiteral("…")) : NotYet);
+        action->setToolTip(ready ? action->text().remove(Ellipsis) : NotYet);
     }
 }
 
@@ -56,17 +62,17 @@ void TStockDocumentActions::AskAndExport(const QString& Title, const QString& Pr
 }
 
 void TStockDocumentActions::ExportClick() {
-    AskAndExport(QStringLiteral("Exportar CSV"), QStringLiteral("estoque.csv"), QStringLiteral("Arquivos CSV (*.csv)"),
+    AskAndExport(CsvTitle, QStringLiteral("estoque.csv"), QStringLiteral("Arquivos CSV (*.csv)"),
                  &TStockDocumentActions::ExportCsvTo);
 }
 
 void TStockDocumentActions::ExportXlsxClick() {
-    AskAndExport(QStringLiteral("Exportar planilha"), QStringLiteral("estoque.xlsx"),
-                 QStringLiteral("Planilhas do Excel (*.xlsx)"), &TStockDocumentActions::ExportXlsxTo);
+    AskAndExport(XlsxTitle, QStringLiteral("estoque.xlsx"), QStringLiteral("Planilhas do Excel (*.xlsx)"),
+                 &TStockDocumentActions::ExportXlsxTo);
 }
 
 void TStockDocumentActions::ExportPdfClick() {
-    AskAndExport(QStringLiteral("Exportar PDF"), QStringLiteral("estoque.pdf"), QStringLiteral("Arquivos PDF (*.pdf)"),
+    AskAndExport(PdfTitle, QStringLiteral("estoque.pdf"), QStringLiteral("Arquivos PDF (*.pdf)"),
                  &TStockDocumentActions::ExportPdfTo);
 }
 
@@ -80,19 +86,17 @@ bool TStockDocumentActions::ExportWithProgress(const QString& Title, const QStri
 
 bool TStockDocumentActions::ExportCsvTo(const QString& Path) {
     const TTableCells cells = host_.GridCells();
-    return ExportWithProgress(
-        QStringLiteral("Exportar CSV"), Path, cells.RowCount(), [&](const TExportProgress& Progress) {
-            return ExportCsv(std::filesystem::path(Path.toStdString()), cells, FormatSettings(), Progress);
-        });
+    return ExportWithProgress(CsvTitle, Path, cells.RowCount(), [&](const TExportProgress& Progress) {
+        return ExportCsv(std::filesystem::path(Path.toStdString()), cells, FormatSettings(), Progress);
+    });
 }
 
 bool TStockDocumentActions::ExportXlsxTo(const QString& Path) {
     const TTableCells cells = host_.GridCells();
     const TXlsxSheet sheet = StockXlsxSheet(host_.DocumentFacts());
-    return ExportWithProgress(QStringLiteral("Exportar planilha"), Path, cells.RowCount(),
-                              [&](const TExportProgress& Progress) {
-                                  return ExportXlsx(std::filesystem::path(Path.toStdString()), cells, sheet, Progress);
-                              });
+    return ExportWithProgress(XlsxTitle, Path, cells.RowCount(), [&](const TExportProgress& Progress) {
+        return ExportXlsx(std::filesystem::path(Path.toStdString()), cells, sheet, Progress);
+    });
 }
 
 bool TStockDocumentActions::ExportPdfTo(const QString& Path) {
@@ -104,7 +108,7 @@ bool TStockDocumentActions::ExportPdfTo(const QString& Path) {
     };
     const int pages = PdfPageCount(pagesFor);
     if (!ConfirmPages(pages)) return false;
-    return ExportWithProgress(QStringLiteral("Exportar PDF"), Path, pages, [&](const TExportProgress& Progress) {
+    return ExportWithProgress(PdfTitle, Path, pages, [&](const TExportProgress& Progress) {
         return ExportPdf(std::filesystem::path(Path.toStdString()), pagesFor, Progress);
     });
 }
@@ -118,7 +122,7 @@ void TStockDocumentActions::PrintClick() {
     const TStockDocumentFacts facts = host_.DocumentFacts();
     if (!ConfirmPages(PagesOn(cells, facts, printer).PageCount())) return;
     QPrintPreviewDialog preview(&printer, &window_);
-    preview.setWindowTitle(QStringLiteral("Imprimir"));
+    preview.setWindowTitle(PrintBoxTitle);
     // The preview draws the pages again whenever the user changes the page, and the dialog it opens prints them.
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this, &cells, &facts, &preview](QPrinter* Printer) {
         InvokeHandler([this, &cells, &facts, &preview, Printer] {
@@ -143,7 +147,7 @@ TStockPages TStockDocumentActions::PagesOn(const TTableCells& Cells, const TStoc
 
 bool TStockDocumentActions::ConfirmPages(int Pages) {
     if (Pages <= PagesToAsk) return true;
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Oskavet"),
+    QMessageBox box(QMessageBox::Question, QString::fromUtf8(ProgramName),
                     QString::fromStdString(PageCountQuestion(Pages, FormatSettings())),
                     QMessageBox::Yes | QMessageBox::No, &window_);
     box.setDefaultButton(QMessageBox::No);
@@ -156,8 +160,8 @@ bool TStockDocumentActions::ConfirmPages(int Pages) {
 bool TStockDocumentActions::PaintWithProgress(QPrinter& Printer, const TStockPages& Pages, QWidget* Owner) {
     host_.StartLongWork();
     return RunWithProgressBox(
-        Owner, QStringLiteral("Imprimir"), QStringLiteral("Preparando as páginas"), Pages.PageCount(),
-        ExportProgressDelayMs, [this](bool UserInput) { host_.HandleEvents(UserInput); },
+        Owner, PrintBoxTitle, QStringLiteral("Preparando as páginas"), Pages.PageCount(), ExportProgressDelayMs,
+        [this](bool UserInput) { host_.HandleEvents(UserInput); },
         [&](const TExportProgress& Progress) {
             QPainter painter;
             if (!painter.begin(&Printer)) return false;

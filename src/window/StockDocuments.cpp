@@ -83,8 +83,8 @@ std::vector<std::string> StoreSummaryTitles() {
 }
 
 std::string UnreadBranchMark(const TUnreadBranch& Branch, const QTime& Time) {
-    return Branch.Branch + ": não foi possível ler às " + Time.toString(QStringLiteral("HH:mm:ss")).toStdString() +
-           "\n" + Branch.Reason;
+    return Branch.Branch + ": não foi possível ler às " +
+           Time.toString(QString::fromLatin1(TimeOfDayFormat)).toStdString() + "\n" + Branch.Reason;
 }
 
 TXlsxSheet StockXlsxSheet(const TStockDocumentFacts& Facts) {

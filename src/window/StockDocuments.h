@@ -47,6 +47,9 @@ TStockDocumentFacts StockDocumentFacts(TStockLook Look, const TStockView& View, 
 // summary's order.
 std::vector<std::string> StoreSummaryTitles();
 
+// The time of day as the window's panel and the marks tell it.
+inline constexpr const char* TimeOfDayFormat = "HH:mm:ss";
+
 // The mark on the title of a branch's column that a refresh could not read at Time: its tooltip, and in every
 // document the line that tells it.
 std::string UnreadBranchMark(const TUnreadBranch& Branch, const QTime& Time);

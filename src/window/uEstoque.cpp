@@ -4,6 +4,7 @@
 #include "platform/vcl/Handlers.h"
 #include "stock/PagePlan.h"
 #include "stock/StockColumns.h"
+#include "window/ProgramName.h"
 #include "window/StockDocuments.h"
 #include "window/StockWindowFont.h"
 #include "window/WindowAction.h"
@@ -28,6 +29,8 @@ namespace {
 // The totals' designed right edge, from which they grow to the left.
 constexpr int TotalsRight = 334;
 constexpr int TotalGap = 8;
+// What the totals show until a refresh tells them.
+constexpr const char* NoTotal = "0,00";
 
 // A total keeps its designed right edge while it fits; a larger one (up to 922.337.203.685.477,58) moves right, so as
 // never to be drawn over the end of its caption.
@@ -63,7 +66,7 @@ TLabel* MakeLabel(QWidget* Parent, const std::string& Caption, bool Bold, TAlign
 TForm1::TForm1() : TForm1(LoadStoreSettings(FindStoreSettings())) {}
 
 TForm1::TForm1(const TStoreSettings& Settings) : TStores(Settings) {
-    setWindowTitle(QStringLiteral("Oskavet"));
+    setWindowTitle(QString::fromUtf8(ProgramName));
     setFont(StockWindowFont());
     resize(770, 420);
     CreateControls();
@@ -113,8 +116,8 @@ void TForm1::CreateLabels() {
     Label1 = MakeLabel(Panel1, CostTotalCaption, true, taLeftJustify, {96, 7, 133, 13});
     Label2 = MakeLabel(Panel1, SaleTotalCaption, true, taLeftJustify, {97, 22, 132, 13});
     // The totals are designed 22 wide at left 312: their right edge stays at 334 while they fit (see PlaceTotal).
-    Label3 = MakeLabel(Panel1, "0,00", false, taRightJustify, {312, 7, 22, 13});
-    Label4 = MakeLabel(Panel1, "0,00", false, taRightJustify, {312, 22, 22, 13});
+    Label3 = MakeLabel(Panel1, NoTotal, false, taRightJustify, {312, 7, 22, 13});
+    Label4 = MakeLabel(Panel1, NoTotal, false, taRightJustify, {312, 22, 22, 13});
     Label3->SetFontColor(clNavy);
     Label4->SetFontColor(clNavy);
     // Right of the totals; shown only while a refresh waits on the stores.
@@ -281,12 +284,13 @@ void TForm1::RefreshEnded(const TRefreshSummary& Summary) {
     lastRefreshEnd_ = std::time(nullptr);
     const double seconds = static_cast<double>(sinceRefreshStart_.elapsed()) / 1000.0;
     std::string text = "Última atualização: terminou às " +
-                       QTime::currentTime().toString(QStringLiteral("HH:mm:ss")).toStdString() + " e levou " +
+                       QTime::currentTime().toString(QString::fromLatin1(TimeOfDayFormat)).toStdString() + " e levou " +
                        FloatToStr(static_cast<long double>(Round(seconds * 10)) / 10, FormatSettings()) + " s\n" +
                        "Produtos: " + std::to_string(Summary.Products) + "\n" +
                        "Códigos ativos de cada filial sem produto ativo na central:";
     for (const auto& branch : Summary.Branches)
-        text += "\n    " + branch.Branch + ": " + (branch.Read ? std::to_string(branch.WithoutProduct) : "não lida");
+        text +=
+            "\n    " + branch.Branch + ": " + (branch.Read ? std::to_string(branch.WithoutProduct) : UnreadStoreText);
     Panel1->setToolTip(QString::fromStdString(text));
     Documents1->EnableActions();
 }
