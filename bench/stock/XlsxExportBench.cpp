@@ -34,9 +34,9 @@ void BM_ExportXlsx(benchmark::State& State) {
     TGroceryRows rows(static_cast<int>(State.range(0)));
     const TTableCells cells(rows.tables.memEstoque, StockTableColumns());
     TXlsxSheet sheet;
-    sheet.Columns.assign(12, {64, std::nullopt});
-    sheet.Columns[1].Pixels = 259;
-    sheet.Columns[5].Color = 0xFFFF00;
+    sheet.Look.Columns.assign(12, {64, std::nullopt});
+    sheet.Look.Columns[1].Pixels = 259;
+    sheet.Look.Columns[5].Color = 0xFFFF00;
     const auto path = BenchFile(".xlsx");
     ResetPeak();
     const long before = ResidentKb();

@@ -1,6 +1,7 @@
 // Painting one screen of the grid over a consolidated table of a million rows, and showing such a table
 // once its controls are enabled again. Run on the offscreen platform.
 #include "platform/vcl/DBGrid.h"
+#include "platform/vcl/Graphics.h"
 #include "stock/StockView.h"
 
 #include "vcl/StockGridData.h"
@@ -32,7 +33,7 @@ struct TMillionRowGrid {
         data.memEstoque.First();
         dataSource.SetDataSet(&data.memEstoque);
         grid->SetDataSource(&dataSource);
-        grid->SetColumns(StockGridColumns());
+        grid->SetColumns(StockColumns());
         data.memEstoque.EnableControls();
         window.show();
         grid->setFocus();

@@ -35,16 +35,20 @@ void Report(benchmark::State& State, const std::filesystem::path& Path, long Bef
     std::filesystem::remove(Path);
 }
 
-// The grid's widths and colours, as the window shows them at 96 dots an inch.
-std::vector<TPrintedColumn> GridColumns() {
-    std::vector<TPrintedColumn> columns(12, {64, std::nullopt});
+// The grid's widths and colours, as the window shows them at 96 dots an inch, its totals and its letters.
+TStockLook GridLook() {
+    TStockLook look;
+    auto& columns = look.Columns;
+    columns.assign(12, {64, std::nullopt});
     columns[1].Pixels = 259;
     columns[2].Pixels = 39;
     columns[10].Pixels = columns[11].Pixels = 100;
     columns[5].Color = 0xFFFF00;
     columns[10].Color = 0xC0DCC0;
     columns[11].Color = 0xF0CAA6;
-    return columns;
+    look.Totals = {{"TOTAL VALOR DE CUSTO", 0, "", "1.234.567,89"}, {"TOTAL VALOR DE VENDA", 0, "", "2.345.678,90"}};
+    look.FontFamily = QFontInfo(QFont(QStringLiteral("Tahoma"))).family().toStdString();
+    return look;
 }
 
 void BM_ExportPdf(benchmark::State& State) {
@@ -52,10 +56,9 @@ void BM_ExportPdf(benchmark::State& State) {
     const TTableCells cells(rows.tables.memEstoque, StockTableColumns());
     TPrintedReport report;
     report.RefreshEnded = QDateTime::currentDateTime();
-    report.Totals = {{"TOTAL VALOR DE CUSTO", "1.234.567,89"}, {"TOTAL VALOR DE VENDA", "2.345.678,90"}};
-    const QFont font(QFontInfo(QFont(QStringLiteral("Tahoma"))).family());
+    const TStockLook look = GridLook();
     const TPagesFor pagesFor = [&](const QPagedPaintDevice& Device) {
-        return TStockPages(cells, GridColumns(), report, font, Device);
+        return TStockPages(cells, look, report, Device);
     };
     const auto path = BenchFile(".pdf");
     ResetPeak();

@@ -2,7 +2,10 @@
 
 #include "app/ExitCodes.h"
 #include "stock/StockColumns.h"
+#include "stock/StoreSummary.h"
 #include "stores/StoreSettings.h"
+#include "window/DocumentTitles.h"
+#include "window/ProgramName.h"
 
 #include <QCommandLineParser>
 
@@ -36,8 +39,16 @@ const std::array<std::pair<const char*, bool TStockFilter::*>, 3> FilterNames{{
 }};
 const std::string FiltersNamed = "negative, missing ou no-stock";
 
-QString Text(const char* Utf8) {
-    return QString::fromUtf8(Utf8);
+QString Text(const std::string& Utf8) {
+    return QString::fromStdString(Utf8);
+}
+
+// What a file option's value is called in the help.
+const QString FileValue = QStringLiteral("ARQUIVO");
+
+// A name the window shows, quoted as the help quotes it.
+std::string Quoted(const std::string& Name) {
+    return "\"" + Name + "\"";
 }
 
 // The options as the parser takes them and as --help lists them, in the order listed.
@@ -49,23 +60,26 @@ const std::vector<QCommandLineOption>& Options() {
         QCommandLineOption(ConfigName,
                            Text("lê as configurações das lojas de ARQUIVO, no lugar de "
                                 "~/.config/oskavet/stores.ini ou /etc/oskavet/stores.ini"),
-                           QStringLiteral("ARQUIVO")),
+                           FileValue),
         QCommandLineOption(ExportNames[0].second,
-                           Text("atualiza o estoque sem abrir a janela e o grava em ARQUIVO, como \"Exportar CSV\" "
-                                "da janela; não precisa de tela (cron, ssh)"),
-                           QStringLiteral("ARQUIVO")),
-        QCommandLineOption(ExportNames[1].second, Text("o mesmo numa planilha, como \"Exportar planilha\" da janela"),
-                           QStringLiteral("ARQUIVO")),
-        QCommandLineOption(ExportNames[2].second, Text("o mesmo num PDF, como \"Exportar PDF\" da janela"),
-                           QStringLiteral("ARQUIVO")),
+                           Text("atualiza o estoque sem abrir a janela e o grava em ARQUIVO, como " +
+                                Quoted(ExportCsvTitle) + " da janela; não precisa de tela (cron, ssh)"),
+                           FileValue),
+        QCommandLineOption(ExportNames[1].second,
+                           Text("o mesmo numa planilha, como " + Quoted(ExportXlsxTitle) + " da janela"), FileValue),
+        QCommandLineOption(ExportNames[2].second,
+                           Text("o mesmo num PDF, como " + Quoted(ExportPdfTitle) + " da janela"), FileValue),
         QCommandLineOption(ExportNames[3].second,
-                           Text("o mesmo, só o resumo por loja, num CSV como o de \"Exportar CSV\": uma linha "
-                                "por loja e a do total, como o painel \"Resumo por loja\" da janela"),
-                           QStringLiteral("ARQUIVO")),
+                           Text("o mesmo, só o resumo por loja, num CSV como o de " + Quoted(ExportCsvTitle) +
+                                ": uma linha por loja e a do total, como o painel " + Quoted(StoreSummaryTitle) +
+                                " da janela"),
+                           FileValue),
         QCommandLineOption(FilterName,
-                           Text("exporta só os produtos do filtro da janela: negative (\"Estoque negativo\"), "
-                                "missing (\"Faltando em filial\") ou no-stock (\"Sem estoque\"); pode vir mais de "
-                                "uma vez, e os filtros se somam como na janela"),
+                           Text("exporta só os produtos do filtro da janela: negative (" +
+                                Quoted(PlainCaption(NegativeFilterCaption)) + "), missing (" +
+                                Quoted(PlainCaption(MissingFilterCaption)) + ") ou no-stock (" +
+                                Quoted(PlainCaption(NoStockFilterCaption)) +
+                                "); pode vir mais de uma vez, e os filtros se somam como na janela"),
                            QStringLiteral("FILTRO")),
         QCommandLineOption(TextName,
                            Text("exporta só o produto desse código, ou os de descrição que contém o texto "
@@ -224,5 +238,5 @@ std::string HelpText() {
 }
 
 std::string VersionText() {
-    return std::string("Oskavet ") + OSKAVET_VERSION + "\n";
+    return std::string(ProgramName) + " " + OSKAVET_VERSION + "\n";
 }

@@ -1,19 +1,17 @@
 #include "app/UnattendedExport.h"
 
 #include "app/ExitCodes.h"
-#include "platform/db/DataSource.h"
 #include "platform/sysutils/MessageBoxFlags.h"
-#include "platform/vcl/DBGrid.h"
 #include "platform/vcl/ErrorReport.h"
 #include "platform/vcl/ExecutableName.h"
 #include "stock/CsvExport.h"
 #include "stock/RefreshLog.h"
+#include "stock/StockColumns.h"
 #include "stock/StockTables.h"
 #include "stock/StockView.h"
 #include "stores/Stores.h"
 #include "window/PdfExport.h"
 #include "window/StockDocuments.h"
-#include "window/StockGridColumns.h"
 
 #include <QApplication>
 #include <QTime>
@@ -112,44 +110,19 @@ bool NeedsLayout(const TCommandLine& Line) {
     });
 }
 
-// The grid the window would show over the run's rows, never shown: the workbook takes its columns' widths and the
-// marks on its titles, the pages the same and its letters.
-class THiddenGrid {
-public:
-    explicit THiddenGrid(TUnattendedRun& Run) {
-        grid_.setFont(StockWindowFont());
-        grid_.SetColumns(StockGridColumns());
-        source_.SetDataSet(&Run.memEstoque);
-        grid_.SetDataSource(&source_);
-        for (const auto& [branch, time] : Run.Unread())
-            grid_.SetTitleMark(branch.FieldName, UnreadBranchMark(branch, time));
-    }
-    THiddenGrid(const THiddenGrid&) = delete;
-    THiddenGrid& operator=(const THiddenGrid&) = delete;
-    ~THiddenGrid() { grid_.SetDataSource(nullptr); }
-
-    const TDBGrid& Grid() const { return grid_; }
-
-private:
-    TDataSource source_;
-    TDBGrid grid_;
-};
-
 const auto Unstoppable = [](int) { return true; };
 
-void Write(const TExportTarget& Target, const TTableCells& Cells, const TStockDocumentFacts& Facts,
-           const THiddenGrid* Hidden) {
+void Write(const TExportTarget& Target, const TTableCells& Cells, const TStockDocumentFacts& Facts) {
     switch (Target.Format) {
     case TExportFormat::Csv:
         ExportCsv(Target.File, Cells, FormatSettings(), Unstoppable);
         return;
     case TExportFormat::Xlsx:
-        ExportXlsx(Target.File, Cells, StockXlsxSheet(Hidden->Grid(), Facts), Unstoppable);
+        ExportXlsx(Target.File, Cells, StockXlsxSheet(Facts), Unstoppable);
         return;
     case TExportFormat::Pdf:
         ExportPdf(
-            Target.File,
-            [&](const QPagedPaintDevice& Device) { return StockPagesOn(Hidden->Grid(), Cells, Facts, Device); },
+            Target.File, [&](const QPagedPaintDevice& Device) { return StockPagesOn(Cells, Facts, Device); },
             Unstoppable);
         return;
     case TExportFormat::Summary:
@@ -194,16 +167,19 @@ int RunUnattendedExport(const TCommandLine& Line, char* ProgramName) {
     TStockView view(*run);
     view.SetReadBranches(run->ReadBranchFields());
     view.Apply(Line.Sort, Line.Filter);
-    TStockDocumentFacts facts =
-        StockDocumentFacts(*run, view, run->Summary(), run->Ended(), run->CostText(), run->SaleText());
+    // Only the workbook and the pages take the grid's look, which only the toolkit can work out.
+    TStockLook look;
+    if (toolkit)
+        look = HiddenGridLook(*run, run->UnreadMarks(),
+                              StockTotals(*run, run->Summary(), run->CostText(), run->SaleText()));
+    TStockDocumentFacts facts = StockDocumentFacts(std::move(look), view, run->Ended());
     facts.Summary = TStoreSummary::Of(*run, run->UnreadMarks());
-    const std::unique_ptr<THiddenGrid> hidden = toolkit ? std::make_unique<THiddenGrid>(*run) : nullptr;
     const TTableCells cells(run->memEstoque, StockTableColumns());
 
     std::set<TExitCode> applies;
     for (const TExportTarget& target : Line.Exports) {
         try {
-            Write(target, cells, facts, hidden.get());
+            Write(target, cells, facts);
         } catch (const std::exception&) {
             ReportError(std::current_exception());
             applies.insert(TExitCode::NotWritten);

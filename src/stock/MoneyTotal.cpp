@@ -8,5 +8,5 @@ void TMoneyTotal::RaiseOutOfRange() {
 }
 
 std::string TMoneyTotal::Text() const {
-    return FormatFloat("##,##0.00", Value(), FormatSettings());
+    return FormatFloat(MoneyFormat, Value(), FormatSettings());
 }

@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <string>
 
-// A money total: a count of ten-thousandths, shown with the display format "##,##0.00".
+// How money shows wherever the stock shows it: the grid's prices and values, the totals, the summary.
+inline constexpr const char* MoneyFormat = "##,##0.00";
+
+// A money total: a count of ten-thousandths, shown with the display format MoneyFormat.
 class TMoneyTotal {
 public:
     // A positive value enters at four decimals, rounded half to even; zero, negative and null add nothing. A sum

@@ -38,9 +38,9 @@ std::string FilterText(const TStockFilter& Filter, const std::string& Counts) {
     std::string text;
     const auto add = [&text](const std::string& Part) { text += (text.empty() ? "" : "; ") + Part; };
     if (!Filter.Text.empty()) add("\"" + Filter.Text + "\"");
-    if (Filter.Negative) add("Estoque negativo");
-    if (Filter.Missing) add("Faltando em filial");
-    if (Filter.NoStock) add("Sem estoque");
+    if (Filter.Negative) add(PlainCaption(NegativeFilterCaption));
+    if (Filter.Missing) add(PlainCaption(MissingFilterCaption));
+    if (Filter.NoStock) add(PlainCaption(NoStockFilterCaption));
     return "Filtro: " + text + " — " + Counts;
 }
 

@@ -8,8 +8,8 @@ constexpr TColor LightOrange = 0xA6CAF0;
 
 } // namespace
 
-const std::vector<TStockColumn>& StockColumns() {
-    static const std::vector<TStockColumn> columns{
+const std::vector<TColumn>& StockColumns() {
+    static const std::vector<TColumn> columns{
         {"codprod", "CÓDIGO", {}, {}},
         {"descricao", "DESCRIÇÃO", 259, {}},
         {"und", "UND", {}, {}},

@@ -8,6 +8,10 @@
 #include <string_view>
 #include <vector>
 
+// What the find bar and the filter row look for, as their text boxes tell it: both match a product's code or a part
+// of its description.
+inline constexpr const char* FindPlaceholder = "código ou descrição";
+
 // A text as find compares it: Windows-1252, lower case, without accents, one byte per character.
 std::string FoldForFind(std::string_view Utf8);
 // Appends the field's text of the current record, folded so, to Out: straight from the stored bytes.

@@ -1,8 +1,9 @@
 #include "stock/StockTables.h"
 
+#include "stock/MoneyTotal.h"
+
 namespace {
 
-constexpr const char* MoneyFormat = "##,##0.00";
 constexpr const char* QuantityFormat = "00";
 
 template <class FieldClass, class... Args>

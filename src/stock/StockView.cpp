@@ -207,6 +207,12 @@ std::string ProductCountText(int Shown, int Total, const TFormatSettings& Settin
            WithThousands(Total, Settings.ThousandSeparator) + " produtos";
 }
 
+std::string PlainCaption(const char* Caption) {
+    std::string name(Caption);
+    std::erase(name, '&');
+    return name;
+}
+
 std::string TStockView::CountText(const TFormatSettings& Settings) const {
     return ProductCountText(Shown(), Total(), Settings);
 }

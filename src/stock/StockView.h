@@ -27,6 +27,14 @@ struct TStockFilter {
     bool Any() const { return !Text.empty() || Negative || Missing || NoStock; }
 };
 
+// The three filters as the filter row offers them, each with the letter of its shortcut (Alt and the letter) after
+// the "&".
+inline constexpr const char* NegativeFilterCaption = "Estoque &negativo";
+inline constexpr const char* MissingFilterCaption = "Faltando em fi&lial";
+inline constexpr const char* NoStockFilterCaption = "Sem es&toque";
+// A filter's caption as a document or the command line's help names it, without the mark of its shortcut.
+std::string PlainCaption(const char* Caption);
+
 // "1.234 de 97.500 produtos", with the thousands separator of Settings.
 std::string ProductCountText(int Shown, int Total, const TFormatSettings& Settings);
 

@@ -69,7 +69,7 @@ std::vector<std::string> StoreSummaryCells(const TStoreSummaryRow& Row, const TF
         return FormatFloat("#,##0", static_cast<long double>(Number), Settings);
     };
     const auto money = [&Settings](const TMoneyTotal& Total) {
-        return FormatFloat("##,##0.00", Total.Value(), Settings);
+        return FormatFloat(MoneyFormat, Total.Value(), Settings);
     };
     std::string missing;
     if (Row.Unread)

@@ -83,17 +83,18 @@ public:
 
     // Past a blank row, each total under its column with its caption at the left, then each mark.
     void WriteTrailer() {
-        const int rows = 1 + static_cast<int>(sheet_.Totals.size() + sheet_.Marks.size());
+        const std::vector<std::string> marks = sheet_.Look.Marks();
+        const int rows = 1 + static_cast<int>(sheet_.Look.Totals.size() + marks.size());
         RoomFor(rows);
         EndRows();
         ++row_;
-        for (const auto& total : sheet_.Totals) {
+        for (const auto& total : sheet_.Look.Totals) {
             worksheet_write_string(worksheet_, row_, 0, total.Caption.c_str(), bold_);
             if (const auto column = ColumnOf(total.FieldName))
                 worksheet_write_number(worksheet_, row_, *column, total.Value, formats_[*column]);
             ++row_;
         }
-        for (const auto& mark : sheet_.Marks)
+        for (const auto& mark : marks)
             worksheet_write_string(worksheet_, row_++, 0, OneLine(mark).c_str(), nullptr);
     }
 
@@ -108,7 +109,7 @@ public:
         lxw_format* count = workbook_add_format(workbook_.get());
         format_set_num_format(count, "#,##0");
         lxw_format* money = workbook_add_format(workbook_.get());
-        format_set_num_format(money, SpreadsheetFormat("##,##0.00").c_str());
+        format_set_num_format(money, SpreadsheetFormat(MoneyFormat).c_str());
         worksheet_set_column(worksheet_, 0, 0, 12, nullptr);
         worksheet_set_column(worksheet_, 1, static_cast<lxw_col_t>(StoreSummaryColumns.size() - 1), 18, nullptr);
         row_ = 0;
@@ -152,7 +153,7 @@ private:
         std::string number;
         if (Field && !IsText(*Field)) number = SpreadsheetFormat(Field->DisplayFormat());
         std::optional<uint32_t> fill;
-        if (Column < sheet_.Columns.size()) fill = sheet_.Columns[Column].Color;
+        if (Column < sheet_.Look.Columns.size()) fill = sheet_.Look.Columns[Column].Color;
         if (number.empty() && !fill) return nullptr;
         lxw_format*& format = looks_[{number, fill}];
         if (format) return format;
@@ -169,9 +170,9 @@ private:
         const std::string name = XlsxSheetNameOf(++sheets_);
         worksheet_ = workbook_add_worksheet(workbook_.get(), name.c_str());
         if (!worksheet_) file_.Fail(errno);
-        for (lxw_col_t column = 0; column < sheet_.Columns.size() && column <= lastColumn_; ++column)
+        for (lxw_col_t column = 0; column < sheet_.Look.Columns.size() && column <= lastColumn_; ++column)
             worksheet_set_column_pixels(worksheet_, column, column,
-                                        static_cast<uint32_t>(sheet_.Columns[column].Pixels), nullptr);
+                                        static_cast<uint32_t>(sheet_.Look.Columns[column].Pixels), nullptr);
         worksheet_freeze_panes(worksheet_, 1, 0);
         for (lxw_col_t column = 0; column <= lastColumn_; ++column)
             worksheet_write_string(worksheet_, 0, column, cells_.Titles()[column].c_str(), bold_);
@@ -204,7 +205,7 @@ private:
             chart_series_set_values(series, XlsxSummarySheetName, Titles + 1, column, LastStore, column);
             chart_series_set_name_range(series, XlsxSummarySheetName, Titles, column);
             chart_series_set_labels(series);
-            chart_series_set_labels_num_format(series, SpreadsheetFormat("##,##0.00").c_str());
+            chart_series_set_labels_num_format(series, SpreadsheetFormat(MoneyFormat).c_str());
         }
         chart_title_set_name(chart, StoreSummaryTitle);
         chart_legend_set_position(chart, LXW_CHART_LEGEND_BOTTOM);

@@ -3,9 +3,9 @@
 #include "stock/ExportFile.h"
 #include "stock/PagePlan.h"
 #include "stock/StockCells.h"
+#include "stock/StockLook.h"
 #include "stock/StoreSummary.h"
 
-#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <optional>
@@ -19,19 +19,6 @@ inline constexpr const char* XlsxSummarySheetName = "Resumo";
 // The rows a sheet holds, its titles' row included.
 inline constexpr int XlsxSheetRows = 1'048'576;
 
-// How the grid shows a column, for the sheet to look alike: its width in pixels and its own colour as 0xRRGGBB.
-struct TSheetColumn {
-    int Pixels = 0;
-    std::optional<uint32_t> Color;
-};
-
-// A grand total as the window shows it: its caption, and its value under the column of the field FieldName.
-struct TSheetTotal {
-    std::string Caption;
-    double Value = 0;
-    std::string FieldName;
-};
-
 // The summary per store over the rows the workbook holds: the stores' titles in its order, and the filter's line
 // (empty: no filter).
 struct TSheetSummary {
@@ -40,12 +27,10 @@ struct TSheetSummary {
     std::string Filter;
 };
 
-// What the workbook holds beside the rows: the grid's look of each column, the totals and the marks of the
-// branches that the last refresh could not read (as the grid's titles show them), and when that refresh ended.
+// What the workbook holds beside the rows: the grid's look (each column's width and colour, the totals and the marks
+// of the branches that the last refresh could not read), and when that refresh ended.
 struct TXlsxSheet {
-    std::vector<TSheetColumn> Columns;
-    std::vector<TSheetTotal> Totals;
-    std::vector<std::string> Marks;
+    TStockLook Look;
     std::time_t RefreshEnded = 0;
     // When given, a sheet "Resumo" after the rows' with the summary and a chart of its values.
     std::optional<TSheetSummary> Summary;

@@ -1,5 +1,7 @@
 #include "window/FilterBar.h"
 
+#include "stock/StockFind.h"
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -17,10 +19,10 @@ TFilterBar::TFilterBar(QWidget* Parent) : QWidget(Parent), edit_(new QLineEdit(t
     caption->setBuddy(edit_);
     edit_->setFixedWidth(EditWidth);
     edit_->setClearButtonEnabled(true);
-    edit_->setPlaceholderText(QStringLiteral("código ou descrição"));
-    negative_ = AddCheck(QStringLiteral("Estoque &negativo"));
-    missing_ = AddCheck(QStringLiteral("Faltando em fi&lial"));
-    noStock_ = AddCheck(QStringLiteral("Sem es&toque"));
+    edit_->setPlaceholderText(QString::fromUtf8(FindPlaceholder));
+    negative_ = AddCheck(QString::fromUtf8(NegativeFilterCaption));
+    missing_ = AddCheck(QString::fromUtf8(MissingFilterCaption));
+    noStock_ = AddCheck(QString::fromUtf8(NoStockFilterCaption));
     counts_ = new QLabel(this);
     totals_ = new QLabel(this);
     auto* layout = new QHBoxLayout(this);

@@ -1,5 +1,7 @@
 #include "window/FindBar.h"
 
+#include "stock/StockFind.h"
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,7 +19,7 @@ TFindBar::TFindBar(QWidget* Parent) : QWidget(Parent), edit_(new QLineEdit(this)
     caption->setBuddy(edit_);
     edit_->setFixedWidth(EditWidth);
     edit_->setClearButtonEnabled(true);
-    edit_->setPlaceholderText(QStringLiteral("código ou descrição"));
+    edit_->setPlaceholderText(QString::fromUtf8(FindPlaceholder));
     edit_->installEventFilter(this);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 2, 4, 2);

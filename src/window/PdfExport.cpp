@@ -1,5 +1,6 @@
 #include "window/PdfExport.h"
 
+#include "window/ProgramName.h"
 #include "window/StockPages.h"
 
 #include <QBuffer>
@@ -42,7 +43,7 @@ private:
 void SetUp(QPdfWriter& Writer) {
     Writer.setPageLayout(StockPageLayout());
     Writer.setTitle(QString::fromUtf8(PrintedTitle));
-    Writer.setCreator(QStringLiteral("Oskavet"));
+    Writer.setCreator(QString::fromUtf8(ProgramName));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "stock/StockCells.h"
+#include "stock/StockLook.h"
 #include "stock/StockRefresh.h"
 #include "stock/StockView.h"
 #include "stock/StoreSummary.h"
@@ -18,38 +19,42 @@
 class QPagedPaintDevice;
 class TDBGrid;
 
-// What the stock's documents (the workbook, the printed pages, the PDF file) tell beside the rows: the two grand
-// totals as the panel shows them and as numbers, when the refresh that brought the rows ended, and the filter in
-// force with its count of rows.
+// What the stock's documents (the workbook, the printed pages, the PDF file) take beside the rows: the grid's look
+// with the two grand totals, when the refresh that brought the rows ended, and the filter in force with its count of
+// rows.
 struct TStockDocumentFacts {
-    std::string CostText;
-    std::string SaleText;
-    TSheetTotal Cost;
-    TSheetTotal Sale;
+    TStockLook Look;
     std::time_t RefreshEnded = 0;
     std::string Filter; // empty: no filter
     // Where the money is, per store, among the rows the documents take.
     std::optional<TStoreSummary> Summary;
 };
 
-// The facts of the rows View shows of Tables, from a refresh that ended at RefreshEnded with Summary's totals, which
-// the panel showed as CostText and SaleText.
-TStockDocumentFacts StockDocumentFacts(const TStockTables& Tables, const TStockView& View,
-                                       const TRefreshSummary& Summary, std::time_t RefreshEnded,
-                                       const std::string& CostText, const std::string& SaleText);
+// The grand totals of a refresh that ended with Summary's, which the panel showed as CostText and SaleText, each
+// under the column of Tables that it sums.
+std::vector<TTotalLook> StockTotals(const TStockTables& Tables, const TRefreshSummary& Summary,
+                                    const std::string& CostText, const std::string& SaleText);
+// Grid's look as it shows now, with Totals: the one place the documents read the grid.
+TStockLook StockGridLook(const TDBGrid& Grid, std::vector<TTotalLook> Totals);
+// The look of the grid the window would show over the rows of Tables, with Marks on the titles of the columns of
+// their fields: a run without a window has its documents look as the window's would.
+TStockLook HiddenGridLook(TStockTables& Tables, const std::map<std::string, std::string>& Marks,
+                          std::vector<TTotalLook> Totals);
+// The facts of the rows View shows, in Look, from a refresh that ended at RefreshEnded.
+TStockDocumentFacts StockDocumentFacts(TStockLook Look, const TStockView& View, std::time_t RefreshEnded);
 
 // The titles of the summary's stores as the grid's columns show them (CENTRAL, CRATO, JUAZEIRO, SÃO PEDRO), in the
 // summary's order.
 std::vector<std::string> StoreSummaryTitles();
-// The marks on Grid's titles, by the field of their column: what a summary tells of a branch not read.
-std::map<std::string, std::string> TitleMarks(const TDBGrid& Grid);
+
+// The time of day as the window's panel and the marks tell it.
+inline constexpr const char* TimeOfDayFormat = "HH:mm:ss";
 
 // The mark on the title of a branch's column that a refresh could not read at Time: its tooltip, and in every
 // document the line that tells it.
 std::string UnreadBranchMark(const TUnreadBranch& Branch, const QTime& Time);
 
-// The workbook's look and report of the rows Grid shows: its columns' widths and colours and its titles' marks.
-TXlsxSheet StockXlsxSheet(const TDBGrid& Grid, const TStockDocumentFacts& Facts);
-// The pages of Cells laid out for Device, as Grid shows them, in Grid's letters.
-TStockPages StockPagesOn(const TDBGrid& Grid, const TTableCells& Cells, const TStockDocumentFacts& Facts,
-                         const QPagedPaintDevice& Device);
+// The workbook's look and report.
+TXlsxSheet StockXlsxSheet(const TStockDocumentFacts& Facts);
+// The pages of Cells laid out for Device.
+TStockPages StockPagesOn(const TTableCells& Cells, const TStockDocumentFacts& Facts, const QPagedPaintDevice& Device);

@@ -32,13 +32,17 @@ QColor Tint(uint32_t Color) {
     return QColor::fromRgb(LightTint(Color));
 }
 
+QFont Letters(const TStockLook& Look) {
+    return QFont(QString::fromStdString(Look.FontFamily));
+}
+
 } // namespace
 
-TStockPages::TStockPages(const TTableCells& Cells, std::vector<TPrintedColumn> Columns, TPrintedReport Report,
-                         const QFont& Font, const QPagedPaintDevice& Device)
-    : cells_(Cells), columns_(std::move(Columns)), report_(std::move(Report)),
-      bodyFont_(Sized(Font, BodyPoints, false)), boldFont_(Sized(Font, BodyPoints, true)),
-      headerFont_(Sized(Font, HeaderPoints, true)), body_(bodyFont_, &Device) {
+TStockPages::TStockPages(const TTableCells& Cells, TStockLook Look, TPrintedReport Report,
+                         const QPagedPaintDevice& Device)
+    : cells_(Cells), look_(std::move(Look)), report_(std::move(Report)),
+      bodyFont_(Sized(Letters(look_), BodyPoints, false)), boldFont_(Sized(Letters(look_), BodyPoints, true)),
+      headerFont_(Sized(Letters(look_), HeaderPoints, true)), body_(bodyFont_, &Device) {
     // The painter draws in device units, from the top left of the page's printable area.
     point_ = Device.logicalDpiY() / 72.0;
     pageWidth_ = Device.width();
@@ -52,11 +56,14 @@ TStockPages::TStockPages(const TTableCells& Cells, std::vector<TPrintedColumn> C
     inset_ = 2 * point_;
 
     FitColumns(bold);
-    for (size_t column = 0; column < columns_.size(); ++column) {
+    for (size_t column = 0; column < look_.Columns.size(); ++column) {
         const TField* field = cells_.Fields()[column];
         right_.push_back(field && field->Alignment() == TAlignment::taRightJustify);
     }
 
+    for (const std::string& mark : look_.Marks())
+        openingLines_ << QString::fromStdString(mark).replace(QLatin1Char('\n'), QStringLiteral(" — "));
+    if (!report_.Filter.isEmpty()) openingLines_ << report_.Filter;
     const double rowsArea = pageHeight_ - headerHeight_ - rowHeight_;
     const double openingArea = (OpeningLines() + 0.5) * lineHeight_ + SummaryHeight();
     plan_.Rows = cells_.RowCount();
@@ -67,13 +74,13 @@ TStockPages::TStockPages(const TTableCells& Cells, std::vector<TPrintedColumn> C
 // The columns share the page's width as they share the grid's, each at least as wide as its title: what a title
 // needs beyond its share comes from the columns with room to spare, in proportion to their room.
 void TStockPages::FitColumns(const QFontMetricsF& Bold) {
-    const int pixels = std::accumulate(columns_.begin(), columns_.end(), 0,
-                                       [](int Sum, const TPrintedColumn& Column) { return Sum + Column.Pixels; });
+    const int pixels = std::accumulate(look_.Columns.begin(), look_.Columns.end(), 0,
+                                       [](int Sum, const TColumnLook& Column) { return Sum + Column.Pixels; });
     std::vector<double> needs;
     double excess = -pageWidth_, room = 0;
     const auto& titles = cells_.Titles();
-    for (size_t column = 0; column < columns_.size(); ++column) {
-        const double share = pageWidth_ * columns_[column].Pixels / std::max(pixels, 1);
+    for (size_t column = 0; column < look_.Columns.size(); ++column) {
+        const double share = pageWidth_ * look_.Columns[column].Pixels / std::max(pixels, 1);
         const double need = Bold.horizontalAdvance(QString::fromStdString(titles[column])) + 3 * inset_;
         needs.push_back(need);
         widths_.push_back(std::max(share, need));
@@ -97,8 +104,7 @@ void TStockPages::FitColumns(const QFontMetricsF& Bold) {
 }
 
 int TStockPages::OpeningLines() const {
-    return static_cast<int>(report_.Totals.size() + static_cast<size_t>(report_.Marks.size())) +
-           (report_.Filter.isEmpty() ? 0 : 1);
+    return static_cast<int>(look_.Totals.size() + static_cast<size_t>(openingLines_.size()));
 }
 
 bool TStockPages::Paint(QPagedPaintDevice& Device, QPainter& Painter,
@@ -118,10 +124,9 @@ void TStockPages::PaintPage(QPainter& Painter, int Page) const {
     const double rowsTop = PaintTitles(Painter, top);
     const auto [first, end] = plan_.RowsOf(Page);
     const double bottom = rowsTop + (end - first) * rowHeight_;
-    for (size_t column = 0; column < columns_.size(); ++column)
-        if (columns_[column].Color)
-            Painter.fillRect(QRectF(lefts_[column], rowsTop, widths_[column], bottom - rowsTop),
-                             Tint(*columns_[column].Color));
+    for (size_t column = 0; column < look_.Columns.size(); ++column)
+        if (const auto& color = look_.Columns[column].Color)
+            Painter.fillRect(QRectF(lefts_[column], rowsTop, widths_[column], bottom - rowsTop), Tint(*color));
     PaintRows(Painter, rowsTop, first, end);
     PaintColumnLines(Painter, top, bottom);
 }
@@ -145,20 +150,17 @@ double TStockPages::PaintHeader(QPainter& Painter, int Page) const {
 double TStockPages::PaintOpening(QPainter& Painter, double Top) const {
     Painter.setPen(Qt::black);
     const double valueRight = lefts_.size() > 2 ? lefts_[2] + widths_[2] : pageWidth_ / 3;
-    for (const auto& [caption, value] : report_.Totals) {
+    for (const auto& total : look_.Totals) {
         const QRectF line(0, Top, pageWidth_, lineHeight_);
         Painter.setFont(boldFont_);
-        Painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, caption);
+        Painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(total.Caption));
         Painter.setFont(bodyFont_);
-        Painter.drawText(QRectF(0, Top, valueRight, lineHeight_), Qt::AlignRight | Qt::AlignVCenter, value);
+        Painter.drawText(QRectF(0, Top, valueRight, lineHeight_), Qt::AlignRight | Qt::AlignVCenter,
+                         QString::fromStdString(total.Text));
         Top += lineHeight_;
     }
     Painter.setFont(bodyFont_);
-    QStringList lines;
-    for (const QString& mark : report_.Marks)
-        lines << QString(mark).replace(QLatin1Char('\n'), QStringLiteral(" — "));
-    if (!report_.Filter.isEmpty()) lines << report_.Filter;
-    for (const QString& text : lines) {
+    for (const QString& text : openingLines_) {
         Painter.drawText(QRectF(0, Top, pageWidth_, lineHeight_), Qt::AlignLeft | Qt::AlignVCenter,
                          Fitted(text, pageWidth_).first);
         Top += lineHeight_;
@@ -270,7 +272,7 @@ double TStockPages::PaintTitles(QPainter& Painter, double Top) const {
     Painter.setPen(Qt::black);
     const QFontMetricsF bold(boldFont_, Painter.device());
     const auto& titles = cells_.Titles();
-    for (size_t column = 0; column < columns_.size(); ++column) {
+    for (size_t column = 0; column < look_.Columns.size(); ++column) {
         const double width = widths_[column] - 2 * inset_;
         const QString title = bold.elidedText(QString::fromStdString(titles[column]), Qt::ElideRight, width);
         Painter.drawText(QRectF(lefts_[column] + inset_, Top, width, rowHeight_), Qt::AlignLeft | Qt::AlignVCenter,
@@ -288,7 +290,7 @@ void TStockPages::PaintRows(QPainter& Painter, double Top, int First, int End) c
     End = std::min(End, cells_.RowCount() + 1);
     for (int recNo = First; recNo < End; ++recNo, Top += rowHeight_) {
         cells_.Row(recNo, FormatSettings(), cells);
-        for (size_t column = 0; column < columns_.size(); ++column) {
+        for (size_t column = 0; column < look_.Columns.size(); ++column) {
             if (cells[column].empty()) continue;
             const double width = widths_[column] - 2 * inset_;
             const auto [text, textWidth] = Fitted(QString::fromStdString(cells[column]), width);
@@ -301,7 +303,7 @@ void TStockPages::PaintRows(QPainter& Painter, double Top, int First, int End) c
 
 void TStockPages::PaintColumnLines(QPainter& Painter, double Top, double Bottom) const {
     Painter.setPen(QPen(LineColor, 0.3 * point_));
-    for (size_t column = 1; column < columns_.size(); ++column)
+    for (size_t column = 1; column < look_.Columns.size(); ++column)
         Painter.drawLine(QPointF(lefts_[column], Top), QPointF(lefts_[column], Bottom));
     Painter.drawLine(QPointF(0, Top + rowHeight_), QPointF(pageWidth_, Top + rowHeight_));
 }

@@ -2,6 +2,7 @@
 
 #include "stock/PagePlan.h"
 #include "stock/StockCells.h"
+#include "stock/StockLook.h"
 
 #include <QDateTime>
 #include <QFont>
@@ -19,13 +20,6 @@
 class QPagedPaintDevice;
 class QPainter;
 
-// A column of the grid as the pages show it: its width on the screen, which the pages keep in proportion, and its
-// own colour as 0xRRGGBB, which they print as a light tint.
-struct TPrintedColumn {
-    int Pixels = 0;
-    std::optional<uint32_t> Color;
-};
-
 // The summary per store as the first page shows it under the opening lines: its lines' cells (the title first) under
 // StoreSummaryColumns, the total's last, and for the chart beside it each store's title and values at cost and at sale.
 struct TPrintedSummary {
@@ -34,13 +28,10 @@ struct TPrintedSummary {
     std::vector<std::array<double, 2>> Values;
 };
 
-// What the pages tell beside the rows: when the refresh ended, on every page; on the first one the grand totals
-// as the window shows them (caption and value), the marks of the branches that could not be read and the filter
-// in force with its count of rows (empty: none).
+// What the pages tell beside the rows and the grid's look: when the refresh ended, on every page; on the first one
+// the filter in force with its count of rows (empty: none) and the summary per store.
 struct TPrintedReport {
     QDateTime RefreshEnded;
-    std::vector<std::pair<QString, QString>> Totals;
-    QStringList Marks;
     QString Filter;
     std::optional<TPrintedSummary> Summary;
 };
@@ -48,11 +39,12 @@ struct TPrintedReport {
 // The rows of a table laid out on the pages of a paged device (a printer or a PDF file): on each page a header with
 // the title, the refresh's time and the page's number, the column titles and as many whole rows as fit, in the
 // table's order, each cell in its column's width and alignment; a text too long for its column is cut with "…".
+// The columns share the page as they share the grid, each its own colour as a light tint; the first page opens with
+// the grand totals as the window shows them (caption and text) and the marks of the branches that could not be read.
 class TStockPages {
 public:
-    // Lays the pages out for Device's page size and resolution as they stand.
-    TStockPages(const TTableCells& Cells, std::vector<TPrintedColumn> Columns, TPrintedReport Report, const QFont& Font,
-                const QPagedPaintDevice& Device);
+    // Lays the pages out for Device's page size and resolution as they stand, in Look's letters.
+    TStockPages(const TTableCells& Cells, TStockLook Look, TPrintedReport Report, const QPagedPaintDevice& Device);
 
     int PageCount() const { return plan_.PageCount(); }
 
@@ -77,8 +69,10 @@ private:
     void PaintSummaryChart(QPainter& Painter, const QRectF& Area) const;
 
     const TTableCells& cells_;
-    std::vector<TPrintedColumn> columns_;
+    TStockLook look_;
     TPrintedReport report_;
+    // The opening's lines under the totals: the marks on single lines, then the filter.
+    QStringList openingLines_;
     QFont bodyFont_, boldFont_, headerFont_;
     QFontMetricsF body_;
     std::vector<double> lefts_, widths_;

@@ -95,7 +95,7 @@ void TStoreSummaryChart::drawForeground(QPainter* Painter, const QRectF& Rect) {
             const double value = values_[set][store];
             const double x = static_cast<double>(store) - GroupWidth / 2 + (static_cast<double>(set) + 0.5) * share;
             const QPointF top = chart()->mapToScene(chart()->mapToPosition(QPointF(x, value), series.constFirst()));
-            const QString text = Text(FormatFloat("##,##0.00", value, FormatSettings()));
+            const QString text = Text(FormatFloat(MoneyFormat, value, FormatSettings()));
             const double width = metrics.horizontalAdvance(text);
             // Side by side bars are narrower than their values: each value stands over its bar, the second a line
             // higher so that neighbours do not overlap.

@@ -2,16 +2,16 @@
 
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Handlers.h"
-#include "stock/CsvExport.h"
 #include "stock/PagePlan.h"
-#include "window/ExportProgressBox.h"
+#include "stock/StockColumns.h"
+#include "window/ProgramName.h"
 #include "window/StockDocuments.h"
-#include "window/StockGridColumns.h"
+#include "window/StockWindowFont.h"
+#include "window/WindowAction.h"
 
 #include <QActionGroup>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -29,6 +29,8 @@ namespace {
 // The totals' designed right edge, from which they grow to the left.
 constexpr int TotalsRight = 334;
 constexpr int TotalGap = 8;
+// What the totals show until a refresh tells them.
+constexpr const char* NoTotal = "0,00";
 
 // A total keeps its designed right edge while it fits; a larger one (up to 922.337.203.685.477,58) moves right, so as
 // never to be drawn over the end of its caption.
@@ -64,7 +66,7 @@ TLabel* MakeLabel(QWidget* Parent, const std::string& Caption, bool Bold, TAlign
 TForm1::TForm1() : TForm1(LoadStoreSettings(FindStoreSettings())) {}
 
 TForm1::TForm1(const TStoreSettings& Settings) : TStores(Settings) {
-    setWindowTitle(QStringLiteral("Oskavet"));
+    setWindowTitle(QString::fromUtf8(ProgramName));
     setFont(StockWindowFont());
     resize(770, 420);
     CreateControls();
@@ -72,7 +74,7 @@ TForm1::TForm1(const TStoreSettings& Settings) : TStores(Settings) {
     CreateFindBar();
     CreateFilterBar();
     CreateGridActions();
-    CreatePrintActions();
+    Documents1 = new TStockDocumentActions(*this, *DBGrid1, *this);
     CreateSummaryPanel();
     view_.SetBreathe([this] { HandleEvents(false); });
 }
@@ -90,7 +92,7 @@ void TForm1::CreateControls() {
 
     DBGrid1 = new TDBGrid(this);
     DBGrid1->setFont(font());
-    DBGrid1->SetColumns(StockGridColumns());
+    DBGrid1->SetColumns(StockColumns());
 
     Panel1 = new TPanel(this);
     Panel1->setFixedHeight(41);
@@ -114,8 +116,8 @@ void TForm1::CreateLabels() {
     Label1 = MakeLabel(Panel1, CostTotalCaption, true, taLeftJustify, {96, 7, 133, 13});
     Label2 = MakeLabel(Panel1, SaleTotalCaption, true, taLeftJustify, {97, 22, 132, 13});
     // The totals are designed 22 wide at left 312: their right edge stays at 334 while they fit (see PlaceTotal).
-    Label3 = MakeLabel(Panel1, "0,00", false, taRightJustify, {312, 7, 22, 13});
-    Label4 = MakeLabel(Panel1, "0,00", false, taRightJustify, {312, 22, 22, 13});
+    Label3 = MakeLabel(Panel1, NoTotal, false, taRightJustify, {312, 7, 22, 13});
+    Label4 = MakeLabel(Panel1, NoTotal, false, taRightJustify, {312, 22, 22, 13});
     Label3->SetFontColor(clNavy);
     Label4->SetFontColor(clNavy);
     // Right of the totals; shown only while a refresh waits on the stores.
@@ -144,7 +146,7 @@ void TForm1::Button1Click(QObject*) {
     sinceRefreshStart_.start();
     // Until this run ends, the grid holds no rows that a document could date and total.
     lastRefreshEnd_ = 0;
-    EnableDocuments();
+    Documents1->EnableActions();
     // The marks tell what the last refresh could not read: this run tells it anew.
     DBGrid1->ClearTitleMarks();
     unreadFields_.clear();
@@ -282,14 +284,15 @@ void TForm1::RefreshEnded(const TRefreshSummary& Summary) {
     lastRefreshEnd_ = std::time(nullptr);
     const double seconds = static_cast<double>(sinceRefreshStart_.elapsed()) / 1000.0;
     std::string text = "Última atualização: terminou às " +
-                       QTime::currentTime().toString(QStringLiteral("HH:mm:ss")).toStdString() + " e levou " +
+                       QTime::currentTime().toString(QString::fromLatin1(TimeOfDayFormat)).toStdString() + " e levou " +
                        FloatToStr(static_cast<long double>(Round(seconds * 10)) / 10, FormatSettings()) + " s\n" +
                        "Produtos: " + std::to_string(Summary.Products) + "\n" +
                        "Códigos ativos de cada filial sem produto ativo na central:";
     for (const auto& branch : Summary.Branches)
-        text += "\n    " + branch.Branch + ": " + (branch.Read ? std::to_string(branch.WithoutProduct) : "não lida");
+        text +=
+            "\n    " + branch.Branch + ": " + (branch.Read ? std::to_string(branch.WithoutProduct) : UnreadStoreText);
     Panel1->setToolTip(QString::fromStdString(text));
-    EnableDocuments();
+    Documents1->EnableActions();
 }
 
 void TForm1::CreateFindBar() {
@@ -309,26 +312,16 @@ void TForm1::CreateFindBar() {
 }
 
 void TForm1::CreateGridActions() {
-    const auto action = [this](const char* Text, const QKeySequence& Keys, QWidget* Owner, Qt::ShortcutContext Context,
-                               const std::function<void()>& Handler) {
-        auto* result = new QAction(QString::fromUtf8(Text), Owner);
-        result->setShortcut(Keys);
-        result->setShortcutContext(Context);
-        Owner->addAction(result);
-        connect(result, &QAction::triggered, this, [Handler] { InvokeHandler(Handler); });
-        return result;
+    const auto gridAction = [this](const char* Text, const QKeySequence& Keys, const std::function<void()>& Handler) {
+        return NewAction(DBGrid1, QString::fromUtf8(Text), Keys, Qt::WidgetShortcut, Handler);
     };
-    CopyRowAction =
-        action("Copiar linha", QKeySequence::Copy, DBGrid1, Qt::WidgetShortcut, [this] { CopyCurrentRow(); });
-    CopyAllAction = action("Copiar tudo", {}, DBGrid1, Qt::WidgetShortcut, [this] { CopyAllRows(); });
-    ExportAction = action("Exportar CSV…", {}, DBGrid1, Qt::WidgetShortcut, [this] { ExportClick(); });
-    ExportXlsxAction = action("Exportar planilha…", {}, DBGrid1, Qt::WidgetShortcut, [this] { ExportXlsxClick(); });
-    FindAction = action("Localizar…", QKeySequence::Find, this, Qt::WindowShortcut, [this] { ShowFindBar(); });
-    FilterAction = action("Filtrar…", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), this, Qt::WindowShortcut,
-                          [this] { ShowFilterBar(); });
-    StoreOrderAction = new QAction(QStringLiteral("Ordem da loja"), this);
-    connect(StoreOrderAction, &QAction::triggered, this,
-            [this] { InvokeHandler([this] { SortBy(-1, Qt::AscendingOrder); }); });
+    CopyRowAction = gridAction("Copiar linha", QKeySequence::Copy, [this] { CopyCurrentRow(); });
+    CopyAllAction = gridAction("Copiar tudo", {}, [this] { CopyAllRows(); });
+    FindAction = NewAction(this, QStringLiteral("Localizar…"), QKeySequence::Find, Qt::WindowShortcut,
+                           [this] { ShowFindBar(); });
+    FilterAction = NewAction(this, QStringLiteral("Filtrar…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F),
+                             Qt::WindowShortcut, [this] { ShowFilterBar(); });
+    StoreOrderAction = NewAction(this, QStringLiteral("Ordem da loja"), [this] { SortBy(-1, Qt::AscendingOrder); });
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGrid1, &QWidget::customContextMenuRequested, this, &TForm1::ShowGridMenu);
     auto* titles = DBGrid1->horizontalHeader();
@@ -348,11 +341,10 @@ QMenu* TForm1::SortMenu(QWidget* Parent) {
         for (const auto& [direction, word] :
              {std::pair{Qt::AscendingOrder, "crescente"}, {Qt::DescendingOrder, "decrescente"}}) {
             const Qt::SortOrder order = direction;
-            auto* entry = menu->addAction(title + QStringLiteral(" (") + QString::fromUtf8(word) + QStringLiteral(")"));
+            auto* entry = NewAction(menu, title + QStringLiteral(" (") + QString::fromUtf8(word) + QStringLiteral(")"),
+                                    [this, column, order] { SortBy(column, order); });
             entry->setCheckable(true);
             entry->setChecked(DBGrid1->SortMarkColumn() == column && DBGrid1->SortMarkOrder() == order);
-            connect(entry, &QAction::triggered, this,
-                    [this, column, order] { InvokeHandler([this, column, order] { SortBy(column, order); }); });
         }
     }
     menu->addSeparator();
@@ -365,12 +357,8 @@ void TForm1::ShowTitleMenu(const QPoint& Position) {
     const int column = titles->logicalIndexAt(Position);
     if (column < 0) return;
     QMenu menu(this);
-    const auto sortAction = [&](const char* Text, Qt::SortOrder Order) {
-        connect(menu.addAction(QString::fromUtf8(Text)), &QAction::triggered, this,
-                [this, column, Order] { InvokeHandler([this, column, Order] { SortBy(column, Order); }); });
-    };
-    sortAction("Ordenar crescente", Qt::AscendingOrder);
-    sortAction("Ordenar decrescente", Qt::DescendingOrder);
+    NewAction(&menu, QStringLiteral("Ordenar crescente"), [this, column] { SortBy(column, Qt::AscendingOrder); });
+    NewAction(&menu, QStringLiteral("Ordenar decrescente"), [this, column] { SortBy(column, Qt::DescendingOrder); });
     menu.addAction(StoreOrderAction);
     menu.exec(titles->viewport()->mapToGlobal(Position));
 }
@@ -445,9 +433,9 @@ void TForm1::ShowGridMenu(const QPoint& Position) {
     menu.setToolTipsVisible(true);
     menu.addActions({CopyRowAction, CopyAllAction});
     menu.addSeparator();
-    menu.addActions({ExportAction, ExportXlsxAction, ExportPdfAction});
+    menu.addActions({Documents1->ExportAction, Documents1->ExportXlsxAction, Documents1->ExportPdfAction});
     menu.addSeparator();
-    menu.addAction(PrintAction);
+    menu.addAction(Documents1->PrintAction);
     menu.addSeparator();
     menu.addAction(FindAction);
     menu.addAction(FilterAction);
@@ -515,58 +503,26 @@ void TForm1::CopyAllRows() {
     CopyRows(1, memEstoque.RecordCount());
 }
 
-void TForm1::AskAndExport(const QString& Title, const QString& Proposed, const QString& Filter,
-                          bool (TForm1::*Export)(const QString&)) {
-    if (refreshing_ || !CanPrint()) return;
-    const QString path = QFileDialog::getSaveFileName(this, Title, Proposed, Filter);
-    if (!path.isEmpty()) (this->*Export)(path);
+bool TForm1::HoldsRefreshedRows() const {
+    return lastRefreshEnd_ != 0 && memEstoque.Active();
 }
 
-void TForm1::ExportClick() {
-    AskAndExport(QStringLiteral("Exportar CSV"), QStringLiteral("estoque.csv"), QStringLiteral("Arquivos CSV (*.csv)"),
-                 &TForm1::ExportCsvTo);
-}
-
-void TForm1::ExportXlsxClick() {
-    AskAndExport(QStringLiteral("Exportar planilha"), QStringLiteral("estoque.xlsx"),
-                 QStringLiteral("Planilhas do Excel (*.xlsx)"), &TForm1::ExportXlsxTo);
-}
-
-bool TForm1::ExportWithProgress(const QString& Title, const QString& Path, int Rows,
-                                const std::function<bool(const TExportProgress&)>& Export) {
+void TForm1::StartLongWork() {
     messages_.Reset();
-    return ExportWithProgressBox(
-        this, Title, Path, Rows, ExportProgressDelayMs, [this](bool UserInput) { HandleEvents(UserInput); }, Export);
-}
-
-bool TForm1::ExportCsvTo(const QString& Path) {
-    const TTableCells cells = GridCells();
-    return ExportWithProgress(
-        QStringLiteral("Exportar CSV"), Path, cells.RowCount(), [&](const TExportProgress& Progress) {
-            return ExportCsv(std::filesystem::path(Path.toStdString()), cells, FormatSettings(), Progress);
-        });
-}
-
-bool TForm1::ExportXlsxTo(const QString& Path) {
-    const TTableCells cells = GridCells();
-    const TXlsxSheet sheet = StockXlsxSheet(*DBGrid1, DocumentFacts());
-    return ExportWithProgress(QStringLiteral("Exportar planilha"), Path, cells.RowCount(),
-                              [&](const TExportProgress& Progress) {
-                                  return ExportXlsx(std::filesystem::path(Path.toStdString()), cells, sheet, Progress);
-                              });
 }
 
 // The documents look like the grid and tell what the panel and the titles' marks tell.
 TStockDocumentFacts TForm1::DocumentFacts() {
-    TStockDocumentFacts facts =
-        StockDocumentFacts(*this, view_, lastRefresh_, lastRefreshEnd_, Label3->Caption(), Label4->Caption());
+    TStockDocumentFacts facts = StockDocumentFacts(
+        StockGridLook(*DBGrid1, StockTotals(*this, lastRefresh_, Label3->Caption(), Label4->Caption())), view_,
+        lastRefreshEnd_);
     facts.Summary = SummaryOfView();
     return facts;
 }
 
 TStoreSummary TForm1::SummaryOfView() {
     messages_.Reset();
-    return TStoreSummary::Of(*this, TitleMarks(*DBGrid1), [this] { HandleEvents(false); });
+    return TStoreSummary::Of(*this, StockGridLook(*DBGrid1, {}).MarksByField(), [this] { HandleEvents(false); });
 }
 
 void TForm1::CreateSummaryPanel() {
@@ -575,13 +531,8 @@ void TForm1::CreateSummaryPanel() {
     // Between the grid and the find bar.
     auto* column = static_cast<QVBoxLayout*>(layout());
     column->insertWidget(column->indexOf(DBGrid1) + 1, SummaryPanel1);
-    SummaryAction = new QAction(QString::fromUtf8(StoreSummaryTitle), this);
-    SummaryAction->setCheckable(true);
-    SummaryAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-    SummaryAction->setShortcutContext(Qt::WindowShortcut);
-    addAction(SummaryAction);
-    connect(SummaryAction, &QAction::toggled, this,
-            [this](bool Checked) { InvokeHandler([this, Checked] { ShowSummary(Checked); }); });
+    SummaryAction = NewToggleAction(this, QString::fromUtf8(StoreSummaryTitle), QKeySequence(Qt::CTRL | Qt::Key_R),
+                                    Qt::WindowShortcut, [this](bool Checked) { ShowSummary(Checked); });
 }
 
 void TForm1::ShowSummary(bool Visible) {

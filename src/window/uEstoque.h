@@ -17,21 +17,24 @@
 #include "window/FilterBar.h"
 #include "window/FindBar.h"
 #include "window/MessageInterval.h"
+#include "window/StockDocumentActions.h"
 #include "window/StockDocuments.h"
-#include "window/StockPages.h"
 #include "window/StoreSummaryPanel.h"
 #include "window/WakeSignal.h"
 
 #include <QAction>
 #include <QElapsedTimer>
-#include <QPrinter>
 #include <QTimer>
 #include <QWidget>
 
 // The program's one window: the consolidated stock in a grid, the refresh button and the two grand totals
 // in a panel across the top, and the refresh's progress across the bottom. The window owns every
 // component: the stock tables, the store connections and queries, and the controls.
-class TForm1 : public QWidget, public TStockTables, public TStores, private TStockRefreshHost {
+class TForm1 : public QWidget,
+               public TStockTables,
+               public TStores,
+               private TStockRefreshHost,
+               private TStockDocumentActions::THost {
     Q_OBJECT
 
 public:
@@ -56,8 +59,6 @@ public:
     TFindBar* FindBar1;
     QAction* CopyRowAction;
     QAction* CopyAllAction;
-    QAction* ExportAction;
-    QAction* ExportXlsxAction;
     QAction* FindAction;
     // The filter row between the panel and the grid, and the ways to order and narrow the rows.
     TFilterBar* FilterBar1;
@@ -65,41 +66,21 @@ public:
     QAction* StoreOrderAction;
     // While a refresh waits on the stores, which ones it still reads and how long a silent one has sent nothing.
     TLabel* Label5;
-    // The rows as the grid shows them, on paper or in a PDF file: offered once a refresh has filled the grid.
-    QAction* PrintAction;
-    QAction* ExportPdfAction;
+    // The rows as the grid shows them in a CSV file, a workbook, a PDF file or on paper, with their actions.
+    TStockDocumentActions* Documents1;
     // "Resumo por loja": the stores' counts and values over the rows shown, between the grid and the find bar.
     TStoreSummaryPanel* SummaryPanel1;
     QAction* SummaryAction;
 
-    bool Refreshing() const { return refreshing_; }
+    bool Refreshing() const override { return refreshing_; }
 
     // Opens the find bar with the focus in its text box.
     void ShowFindBar();
     // The current row, or every row, under the column titles, on the clipboard as text and as an HTML table.
     void CopyCurrentRow();
     void CopyAllRows();
-    // Ask for a file name and export the table there, as CSV or as a workbook.
-    void ExportClick();
-    void ExportXlsxClick();
-    // Write the table to the file Path, with a progress box after half a second; false when cancelled. A file that
-    // cannot be written raises, naming the file.
-    bool ExportCsvTo(const QString& Path);
-    bool ExportXlsxTo(const QString& Path);
-    // How long an export runs before its progress box shows.
-    int ExportProgressDelayMs = 500;
     // How long a store sends nothing before the waiting line names it.
     std::chrono::milliseconds SilenceShown = StoreSilenceShown;
-
-    // The print preview over the pages, from which the print dialog prints them.
-    void PrintClick();
-    // Ask for a file name and save the pages there as a PDF.
-    void ExportPdfClick();
-    // Write the pages as a PDF to the file Path, or draw them on Printer, with a progress box after half a second;
-    // past PagesToAsk pages the user is asked first. False when cancelled or not confirmed. A file that cannot be
-    // written raises, naming the file.
-    bool ExportPdfTo(const QString& Path);
-    bool PrintTo(QPrinter& Printer);
 
     // A click on a column's title: sorted ascending by it, then descending, then back to the store's order.
     void TitleClick(int Column);
@@ -127,29 +108,15 @@ private:
     void ShowGridMenu(const QPoint& Position);
     void FindFromBar(TFindDirection Direction, bool IncludeCurrent);
     void CloseFindBar();
-    TTableCells GridCells();
     void CopyRows(int FirstRecNo, int LastRecNo);
-    void AskAndExport(const QString& Title, const QString& Proposed, const QString& Filter,
-                      bool (TForm1::*Export)(const QString&));
-    bool ExportWithProgress(const QString& Title, const QString& Path, int Rows,
-                            const std::function<bool(const TExportProgress&)>& Export);
-    TStockDocumentFacts DocumentFacts();
     TStoreSummary SummaryOfView();
     void CreateSummaryPanel();
     void UpdateSummary();
-    void CreatePrintActions();
-    void EnableDocuments();
-    bool CanPrint() const;
-    TStockPages PagesOn(const TTableCells& Cells, const TStockDocumentFacts& Facts,
-                        const QPagedPaintDevice& Device) const;
-    bool ConfirmPages(int Pages);
-    bool PaintWithProgress(QPrinter& Printer, const TStockPages& Pages, QWidget* Owner);
     void CreateFilterBar();
     QMenu* SortMenu(QWidget* Parent);
     void ShowTitleMenu(const QPoint& Position);
     void ApplyView(const std::optional<TStockSort>& Sort, const TStockFilter& Filter);
     void ShowViewCounts();
-    void HandleEvents(bool UserInput);
 
     void SetGaugeVisible(bool Visible) override;
     void SetGaugeMaxValue(int MaxValue) override;
@@ -165,6 +132,12 @@ private:
     bool Closing() const override;
     void StoresBeingRead(const TStoreWaits& Waits) override;
     void ShowStoreWaits();
+
+    bool HoldsRefreshedRows() const override;
+    TTableCells GridCells() override;
+    TStockDocumentFacts DocumentFacts() override;
+    void StartLongWork() override;
+    void HandleEvents(bool UserInput) override;
 
     TStockFind find_{*this};
     TStockView view_{*this};

@@ -18,6 +18,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+// The column of the branch Crato (qt2), whose title carries the mark of a branch not read.
+constexpr size_t CratoColumn = 7;
 
 class XlsxExportTest : public ::testing::Test {
 protected:
@@ -28,12 +30,12 @@ protected:
                                     {8, "AÇÚCAR SÃO JOÃO ÿ € ª", "UN", 0.1, 0.2, 1, 1, std::nullopt, std::nullopt},
                                     {9, "+55 -1 @x", "UN", 1, 1, 5, std::nullopt, std::nullopt, std::nullopt}})
             AppendStockRow(tables, row);
-        sheet.Columns.assign(12, {64, std::nullopt});
-        sheet.Columns[1] = {259, std::nullopt};
-        sheet.Columns[5] = {64, 0xFFFF00};
-        sheet.Totals = {{"TOTAL VALOR DE CUSTO", 2250.3, "vlEstPrecoCusuto"},
-                        {"TOTAL VALOR DE VENDA", 1234500.2, "vlEstPrecoVenda"}};
-        sheet.Marks = {"Crato: não foi possível ler às 10:11:12\nCannot connect to server"};
+        sheet.Look.Columns.assign(12, {64, std::nullopt});
+        sheet.Look.Columns[1] = {259, std::nullopt};
+        sheet.Look.Columns[5] = {64, 0xFFFF00};
+        sheet.Look.Totals = {{"TOTAL VALOR DE CUSTO", 2250.3, "vlEstPrecoCusuto"},
+                             {"TOTAL VALOR DE VENDA", 1234500.2, "vlEstPrecoVenda"}};
+        sheet.Look.Columns[CratoColumn].Mark = "Crato: não foi possível ler às 10:11:12\nCannot connect to server";
         sheet.RefreshEnded = 1'800'000'000; // 2027-01-15 08:00:00 UTC
     }
 
@@ -146,7 +148,7 @@ TEST_F(XlsxExportTest, RowsBeyondASheetGoOnToAnotherUnderTheSameTitles) {
     for (int code = 10; code < 14; ++code)
         AppendStockRow(tables, {code, "MAIS", "UN", 1, 1, 1, std::nullopt, std::nullopt, std::nullopt});
     sheet.SheetRows = 6;
-    sheet.Marks.clear();
+    sheet.Look.Columns[CratoColumn].Mark.clear();
     const auto facts = Export();
     EXPECT_EQ(facts.at("#sheets"), "Estoque|Estoque (2)");
     EXPECT_EQ(facts.at("Estoque#rows"), "6");

@@ -14,7 +14,7 @@ enum StockColumn { Code, Description, Unit, Cost, Price, Stock, Central, Crato, 
 
 class DBGridModelTest : public ::testing::Test {
 protected:
-    void SetUp() override { model.SetColumns(StockGridColumns()); }
+    void SetUp() override { model.SetColumns(StockColumns()); }
 
     QString Text(int Row, int Column) const { return model.index(Row, Column).data().toString(); }
     QVariant Background(int Column) const { return model.index(0, Column).data(Qt::BackgroundRole); }

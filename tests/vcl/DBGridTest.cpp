@@ -1,5 +1,6 @@
 #include "platform/vcl/DBGrid.h"
 #include "platform/vcl/DBGridModel.h"
+#include "platform/vcl/Graphics.h"
 
 #include "BoxAnswerer.h"
 #include "ModelTesterScope.h"
@@ -37,7 +38,7 @@ protected:
         layout->addWidget(button);
         dataSource.SetDataSet(&data.memEstoque);
         grid->SetDataSource(&dataSource);
-        grid->SetColumns(StockGridColumns());
+        grid->SetColumns(StockColumns());
         window.show();
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));

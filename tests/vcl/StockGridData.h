@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/StockRows.h"
+#include "stock/StockColumns.h"
 #include "stock/StockTables.h"
-#include "window/StockGridColumns.h"
 
 #include <vector>
 

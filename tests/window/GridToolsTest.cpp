@@ -296,7 +296,7 @@ TEST_P(ExportTest, WritesTheTwelveColumnsUnderTheirTitles) {
     Refresh();
     TSettingsScope numbers(GetParam().settings);
     const fs::path file = Folder() / "estoque.csv";
-    ASSERT_TRUE(form.ExportCsvTo(QString::fromStdString(file.string())));
+    ASSERT_TRUE(form.Documents1->ExportCsvTo(QString::fromStdString(file.string())));
     const char separator = GetParam().settings.DecimalSeparator == "," ? ';' : ',';
     std::string titles = "CÓDIGO;DESCRIÇÃO;UND;CUSTO;PREÇO;ESTOQUE;CENTRAL;CRATO;JUAZEIRO;SÃO PEDRO;"
                          "TOT.PREÇO VENDA;TOT.PREÇO CUSTO";
@@ -333,7 +333,7 @@ TEST_F(GridToolsTest, AnExportReplacesAnOlderFile) {
     Refresh();
     const fs::path file = Folder() / "estoque.csv";
     std::ofstream(file) << "old";
-    ASSERT_TRUE(form.ExportCsvTo(QString::fromStdString(file.string())));
+    ASSERT_TRUE(form.Documents1->ExportCsvTo(QString::fromStdString(file.string())));
     EXPECT_NE(Read(file).find("CÓDIGO"), std::string::npos);
     EXPECT_EQ(fs::status(file).permissions() & fs::perms::owner_read, fs::perms::owner_read);
 }
@@ -352,7 +352,7 @@ TEST_P(ExportFailureTest, NamesTheFileAndLeavesNothingBehind) {
     fs::create_directories(Folder() / "pasta.csv");
     const fs::path file = Folder() / GetParam().target;
     try {
-        form.ExportCsvTo(QString::fromStdString(file.string()));
+        form.Documents1->ExportCsvTo(QString::fromStdString(file.string()));
         FAIL() << "the export should fail";
     } catch (const EInOutError& error) {
         EXPECT_EQ(error.Message(),
@@ -373,7 +373,7 @@ TEST_F(GridToolsTest, AFailedExportFromTheMenuIsReportedInABox) {
     Refresh();
     const fs::path file = Folder() / "nao-existe" / "estoque.csv";
     AnswerSaveDialog(QStringLiteral("nao-existe/estoque.csv"));
-    form.ExportAction->trigger();
+    form.Documents1->ExportAction->trigger();
     ASSERT_EQ(answerer.Boxes().size(), 1u);
     EXPECT_EQ(answerer.Boxes()[0].Text.toStdString(),
               "Não foi possível gravar o arquivo \"" + file.string() + "\": a pasta não existe.");
@@ -383,7 +383,7 @@ TEST_F(GridToolsTest, AFailedExportFromTheMenuIsReportedInABox) {
 struct CancelCase {
     const char* name;
     const char* file;
-    bool (TForm1::*exportTo)(const QString&);
+    bool (TStockDocumentActions::*exportTo)(const QString&);
 };
 
 class ExportCancelTest : public GridToolsTest, public ::testing::WithParamInterface<CancelCase> {};
@@ -402,7 +402,7 @@ TEST_P(ExportCancelTest, ALongExportShowsItsProgressAndACancelLeavesNoFile) {
     }
     form.memEstoque.EnableControls();
     // The box shows at once rather than after half a second, which this machine may take or not.
-    form.ExportProgressDelayMs = 0;
+    form.Documents1->ExportProgressDelayMs = 0;
     const fs::path file = Folder() / GetParam().file;
     QString cancelText;
     QTimer canceller;
@@ -414,14 +414,15 @@ TEST_P(ExportCancelTest, ALongExportShowsItsProgressAndACancelLeavesNoFile) {
         progress->cancel();
     });
     canceller.start(10);
-    EXPECT_FALSE((form.*GetParam().exportTo)(QString::fromStdString(file.string())));
+    EXPECT_FALSE((form.Documents1->*GetParam().exportTo)(QString::fromStdString(file.string())));
     EXPECT_EQ(cancelText, "Cancelar");
     EXPECT_EQ(Files(Folder()), std::vector<fs::path>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Exports, ExportCancelTest,
-                         ::testing::Values(CancelCase{"Csv", "estoque.csv", &TForm1::ExportCsvTo},
-                                           CancelCase{"Workbook", "estoque.xlsx", &TForm1::ExportXlsxTo}),
+                         ::testing::Values(CancelCase{"Csv", "estoque.csv", &TStockDocumentActions::ExportCsvTo},
+                                           CancelCase{"Workbook", "estoque.xlsx",
+                                                      &TStockDocumentActions::ExportXlsxTo}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GridToolsTest, TheWorkbookHoldsTheRowsTheTotalsAndTheMarkOfABranchThatWasDown) {
@@ -430,7 +431,7 @@ TEST_F(GridToolsTest, TheWorkbookHoldsTheRowsTheTotalsAndTheMarkOfABranchThatWas
     stores.Down(Store::Crato);
     Refresh();
     const fs::path file = Folder() / "estoque.xlsx";
-    ASSERT_TRUE(form.ExportXlsxTo(QString::fromStdString(file.string())));
+    ASSERT_TRUE(form.Documents1->ExportXlsxTo(QString::fromStdString(file.string())));
     EXPECT_EQ(Files(Folder()), std::vector<fs::path>{"estoque.xlsx"});
     const auto facts = ReadXlsx(file);
     EXPECT_EQ(facts.at("Estoque!A1"), "s:CÓDIGO");
@@ -459,7 +460,7 @@ TEST_F(GridToolsTest, TheWorkbookExportAsksForEstoqueXlsxAndReportsAFailureInABo
     const fs::path file = Folder() / "nao-existe" / "estoque.xlsx";
     QString proposed;
     AnswerSaveDialog(QStringLiteral("nao-existe/estoque.xlsx"), &proposed);
-    form.ExportXlsxAction->trigger();
+    form.Documents1->ExportXlsxAction->trigger();
     EXPECT_TRUE(proposed.endsWith("/estoque.xlsx")) << proposed.toStdString();
     ASSERT_EQ(answerer.Boxes().size(), 1u);
     EXPECT_EQ(answerer.Boxes()[0].Text.toStdString(),

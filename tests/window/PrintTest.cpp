@@ -95,7 +95,7 @@ TEST_F(PrintTest, ThePdfTellsTheHeaderTheTotalsTheMarkAndTheRowsAsTheGridShowsTh
     stores.Down(Store::Crato);
     Refresh();
     const fs::path file = folder.Path() / "estoque.pdf";
-    ASSERT_TRUE(form.ExportPdfTo(Pdf()));
+    ASSERT_TRUE(form.Documents1->ExportPdfTo(Pdf()));
     EXPECT_EQ(Files(), std::vector<fs::path>{"estoque.pdf"}) << "nothing else is left";
     EXPECT_EQ(PdfPageCount(file), 1);
     const QStringList pages = PdfPages(file);
@@ -148,7 +148,7 @@ TEST_F(PrintTest, TheFirstPageTellsTheSummaryPerStore) {
     stores.Load(Store::SaoPedro, {Stock(1, 1), Stock(2, 3)});
     stores.Down(Store::Crato);
     Refresh();
-    ASSERT_TRUE(form.ExportPdfTo(Pdf()));
+    ASSERT_TRUE(form.Documents1->ExportPdfTo(Pdf()));
     const QString page = PdfPages(folder.Path() / "estoque.pdf").value(0);
     for (const char* line :
          {"LOJA +COM ESTOQUE +UNIDADES +ESTOQUE NEGATIVO +FALTANDO +VALOR DE CUSTO +VALOR DE VENDA",
@@ -168,7 +168,7 @@ TEST_F(PrintTest, LongListsRepeatTheTitlesOnEveryPageAndSplitNoRow) {
     Refresh();
     AddRows(2, 2000);
     const fs::path file = folder.Path() / "estoque.pdf";
-    ASSERT_TRUE(form.ExportPdfTo(Pdf()));
+    ASSERT_TRUE(form.Documents1->ExportPdfTo(Pdf()));
     const int count = PdfPageCount(file);
     ASSERT_GT(count, 20);
     const QStringList pages = PdfPages(file);
@@ -206,7 +206,7 @@ TEST_F(PrintTest, ThePagesFollowTheGridsOrderAndTellTheFilter) {
     QTest::keyClicks(form.FilterBar1->Edit(), QStringLiteral("caf"));
     form.SortBy(1, Qt::DescendingOrder);
     const fs::path file = folder.Path() / "estoque.pdf";
-    ASSERT_TRUE(form.ExportPdfTo(Pdf()));
+    ASSERT_TRUE(form.Documents1->ExportPdfTo(Pdf()));
     const QString page = PdfPages(file).value(0);
     EXPECT_TRUE(page.contains("Filtro: \"caf\" — 2 de 4 produtos")) << page.toStdString();
     EXPECT_TRUE(QRegularExpression("\\n *30 +CAFÉ TORRADO .*\\n *50 +CAFÉ SÃO JOÃO ").match(page).hasMatch());
@@ -216,7 +216,7 @@ TEST_F(PrintTest, ThePagesFollowTheGridsOrderAndTellTheFilter) {
 TEST_F(PrintTest, TheEstoqueColumnIsALightYellowOnThePage) {
     stores.Load(Store::Central, {Product(1, "ARROZ", 1, 5, 4), Product(2, "FEIJÃO", 1, 8, 6)});
     Refresh();
-    ASSERT_TRUE(form.ExportPdfTo(Pdf()));
+    ASSERT_TRUE(form.Documents1->ExportPdfTo(Pdf()));
     const QString prefix = QString::fromStdString((folder.Path() / "page").string());
     RunTool("pdftoppm", {"-png", "-r", "72", "-f", "1", "-l", "1", "-singlefile", Pdf(), prefix});
     const QImage image(prefix + ".png");
@@ -259,7 +259,7 @@ TEST_P(PdfFailureTest, NamesTheFileAndLeavesNothingBehind) {
     const bool root = std::string(GetParam().name) == "NoPermission" && geteuid() == 0;
     const fs::path file = root ? fs::path("/sys/estoque.pdf") : folder.Path() / GetParam().target;
     try {
-        form.ExportPdfTo(QString::fromStdString(file.string()));
+        form.Documents1->ExportPdfTo(QString::fromStdString(file.string()));
         ADD_FAILURE() << "the export should fail";
     } catch (const EInOutError& error) {
         EXPECT_EQ(error.Message(),
@@ -280,7 +280,7 @@ TEST_F(PrintTest, ACancelLeavesNoFile) {
     stores.Load(Store::Central, {Product(1, "A", 1, 1, 1)});
     Refresh();
     AddRows(2, 20'000);
-    form.ExportProgressDelayMs = 0;
+    form.Documents1->ExportProgressDelayMs = 0;
     QString cancelText;
     QTimer canceller;
     QObject::connect(&canceller, &QTimer::timeout, [&] {
@@ -291,7 +291,7 @@ TEST_F(PrintTest, ACancelLeavesNoFile) {
         progress->cancel();
     });
     canceller.start(10);
-    EXPECT_FALSE(form.ExportPdfTo(Pdf()));
+    EXPECT_FALSE(form.Documents1->ExportPdfTo(Pdf()));
     EXPECT_EQ(cancelText, "Cancelar");
     EXPECT_EQ(Files(), std::vector<fs::path>{});
 }
@@ -300,7 +300,7 @@ TEST_F(PrintTest, ACancelledPrintToAFileLeavesNoFile) {
     stores.Load(Store::Central, {Product(1, "A", 1, 1, 1)});
     Refresh();
     AddRows(2, 20'000);
-    form.ExportProgressDelayMs = 0;
+    form.Documents1->ExportProgressDelayMs = 0;
     QTimer canceller;
     QObject::connect(&canceller, &QTimer::timeout, [&] {
         auto* progress = form.findChild<QProgressDialog*>();
@@ -310,7 +310,7 @@ TEST_F(PrintTest, ACancelledPrintToAFileLeavesNoFile) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(Pdf("impresso.pdf"));
-    EXPECT_FALSE(form.PrintTo(printer));
+    EXPECT_FALSE(form.Documents1->PrintTo(printer));
     EXPECT_EQ(Files(), std::vector<fs::path>{});
 }
 
@@ -319,7 +319,7 @@ TEST_F(PrintTest, AboveFiveHundredPagesTheUserIsAskedFirst) {
     Refresh();
     AddRows(2, 30'000);
     answerer.AnswerNextWith(QMessageBox::No);
-    EXPECT_FALSE(form.ExportPdfTo(Pdf()));
+    EXPECT_FALSE(form.Documents1->ExportPdfTo(Pdf()));
     ASSERT_EQ(answerer.Boxes().size(), 1u);
     const auto& box = answerer.Boxes()[0];
     EXPECT_TRUE(QRegularExpression("^O documento terá \\d\\d\\d páginas\\. Continuar\\?$").match(box.Text).hasMatch())
@@ -329,18 +329,18 @@ TEST_F(PrintTest, AboveFiveHundredPagesTheUserIsAskedFirst) {
 }
 
 TEST_F(PrintTest, BeforeARefreshTheEntriesAreDisabledAndTellWhy) {
-    EXPECT_FALSE(form.PrintAction->isEnabled());
-    EXPECT_FALSE(form.ExportPdfAction->isEnabled());
-    EXPECT_FALSE(form.ExportAction->isEnabled());
-    EXPECT_FALSE(form.ExportXlsxAction->isEnabled());
-    EXPECT_EQ(form.PrintAction->toolTip(), "Disponível depois que uma atualização preencher a grade");
-    EXPECT_FALSE(form.ExportPdfTo(Pdf()));
+    EXPECT_FALSE(form.Documents1->PrintAction->isEnabled());
+    EXPECT_FALSE(form.Documents1->ExportPdfAction->isEnabled());
+    EXPECT_FALSE(form.Documents1->ExportAction->isEnabled());
+    EXPECT_FALSE(form.Documents1->ExportXlsxAction->isEnabled());
+    EXPECT_EQ(form.Documents1->PrintAction->toolTip(), "Disponível depois que uma atualização preencher a grade");
+    EXPECT_FALSE(form.Documents1->ExportPdfTo(Pdf()));
     EXPECT_EQ(Files(), std::vector<fs::path>{});
     stores.Load(Store::Central, {Product(1, "A", 1, 1, 1)});
     Refresh();
-    EXPECT_TRUE(form.PrintAction->isEnabled());
-    EXPECT_TRUE(form.ExportPdfAction->isEnabled());
-    EXPECT_EQ(form.PrintAction->shortcut(), QKeySequence(QKeySequence::Print));
+    EXPECT_TRUE(form.Documents1->PrintAction->isEnabled());
+    EXPECT_TRUE(form.Documents1->ExportPdfAction->isEnabled());
+    EXPECT_EQ(form.Documents1->PrintAction->shortcut(), QKeySequence(QKeySequence::Print));
 }
 
 // A refresh that fails at the central store leaves the grid without the rows the last good one brought: no
@@ -348,8 +348,8 @@ TEST_F(PrintTest, BeforeARefreshTheEntriesAreDisabledAndTellWhy) {
 TEST_F(PrintTest, AfterARefreshThatFailedTheExportsAndPrintWaitForOneThatEnds) {
     stores.Load(Store::Central, {Product(1, "A", 1, 1, 1)});
     Refresh();
-    const std::vector<QAction*> entries{form.ExportAction, form.ExportXlsxAction, form.PrintAction,
-                                        form.ExportPdfAction};
+    const std::vector<QAction*> entries{form.Documents1->ExportAction, form.Documents1->ExportXlsxAction,
+                                        form.Documents1->PrintAction, form.Documents1->ExportPdfAction};
     for (QAction* entry : entries)
         EXPECT_TRUE(entry->isEnabled()) << entry->text().toStdString();
     stores.Down(Store::Central);
@@ -360,7 +360,7 @@ TEST_F(PrintTest, AfterARefreshThatFailedTheExportsAndPrintWaitForOneThatEnds) {
         EXPECT_FALSE(entry->isEnabled()) << entry->text().toStdString();
         EXPECT_EQ(entry->toolTip(), "Disponível depois que uma atualização preencher a grade");
     }
-    EXPECT_FALSE(form.ExportPdfTo(Pdf()));
+    EXPECT_FALSE(form.Documents1->ExportPdfTo(Pdf()));
     EXPECT_EQ(Files(), std::vector<fs::path>{});
     stores.Up(Store::Central);
     Refresh();
@@ -394,7 +394,7 @@ TEST_F(PrintTest, APrinterGetsTheSamePages) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(Pdf("impresso.pdf"));
     printer.setPageLayout(StockPageLayout());
-    ASSERT_TRUE(form.PrintTo(printer));
+    ASSERT_TRUE(form.Documents1->PrintTo(printer));
     const QString page = PdfPages(folder.Path() / "impresso.pdf").value(0);
     EXPECT_TRUE(page.contains("Estoque consolidado"));
     EXPECT_TRUE(page.contains("Página 1 de 1"));

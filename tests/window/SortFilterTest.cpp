@@ -114,7 +114,7 @@ TEST_F(SortFilterTest, CopyAndExportTakeTheRowsShownInTheirOrder) {
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("30\tCAFÉ"))) << lines[1].toStdString();
     const fs::path file = fs::temp_directory_path() / ("oskavet-view-" + std::to_string(getpid()) + ".csv");
-    ASSERT_TRUE(form.ExportCsvTo(QString::fromStdString(file.string())));
+    ASSERT_TRUE(form.Documents1->ExportCsvTo(QString::fromStdString(file.string())));
     std::ifstream in(file);
     std::stringstream text;
     text << in.rdbuf();

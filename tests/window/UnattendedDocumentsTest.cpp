@@ -40,8 +40,8 @@ TEST_F(WindowTest, TheCommandLinesWorkbookAndPdfAreTheWindows) {
 
     const TTempDir folder;
     const fs::path windowXlsx = folder.Path() / "janela.xlsx", windowPdf = folder.Path() / "janela.pdf";
-    ASSERT_TRUE(form.ExportXlsxTo(QString::fromStdString(windowXlsx.string())));
-    ASSERT_TRUE(form.ExportPdfTo(QString::fromStdString(windowPdf.string())));
+    ASSERT_TRUE(form.Documents1->ExportXlsxTo(QString::fromStdString(windowXlsx.string())));
+    ASSERT_TRUE(form.Documents1->ExportPdfTo(QString::fromStdString(windowPdf.string())));
     const fs::path lineXlsx = folder.Path() / "linha.xlsx", linePdf = folder.Path() / "linha.pdf";
     const TProgramRun run =
         RunProgram({"--config", stores.SettingsFile().string(), "--export-xlsx", lineXlsx.string(), "--export-pdf",

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/db/Column.h"
 #include "platform/db/DataSource.h"
-#include "platform/vcl/Column.h"
 
 #include <QTableView>
 

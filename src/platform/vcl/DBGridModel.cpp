@@ -1,5 +1,7 @@
 #include "platform/vcl/DBGridModel.h"
 
+#include "platform/vcl/Graphics.h"
+
 TDBGridModel::TDBGridModel(QObject* Parent) : QAbstractTableModel(Parent) {}
 
 void TDBGridModel::SetColumns(std::vector<TColumn> Columns) {

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "platform/vcl/Graphics.h"
+#include "platform/sysutils/Colors.h"
 
 #include <optional>
 #include <string>
 
-// One column of a data grid: the field it shows, its title and how it looks.
+// One column of a data grid: the field it shows, its title and how it looks. Plain data, so that what a grid shows
+// is described once below the widgets, for the grid and for whatever writes the same columns without one.
 struct TColumn {
     std::string FieldName;
     std::string Title;
