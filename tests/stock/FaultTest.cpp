@@ -1,4 +1,5 @@
 // What the user sees when a store or its data goes wrong during a refresh, and that nothing shown is wrong.
+#include "RunFailure.h"
 #include "common/SettingsScope.h"
 #include "platform/uni/UniErrors.h"
 #include "stock/StockRefresh.h"
@@ -52,13 +53,7 @@ protected:
 
     // The message of the failure that ends a run.
     std::string Failure() {
-        try {
-            Run();
-        } catch (const std::exception& e) {
-            return e.what();
-        }
-        ADD_FAILURE() << "the run ended without a failure";
-        return {};
+        return FailureOf([this] { Run(); });
     }
 
     TSettingsScope settings{Brazilian};

@@ -2,6 +2,7 @@
 // codes, rounding, totals and their limits, the gauge, the branches that cannot be read and data that cannot be
 // taken.
 #include "RefreshFixture.h"
+#include "RunFailure.h"
 
 #include "platform/sysutils/Exceptions.h"
 #include "platform/sysutils/MessageBoxFlags.h"
@@ -366,13 +367,7 @@ class BadDataTest : public RefreshTest {
 protected:
     // The message of the failure that ends a run.
     std::string Failure() {
-        try {
-            Run();
-        } catch (const std::exception& e) {
-            return e.what();
-        }
-        ADD_FAILURE() << "the run ended without a failure";
-        return {};
+        return FailureOf([this] { Run(); });
     }
 };
 

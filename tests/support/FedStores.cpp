@@ -3,6 +3,7 @@
 #include "platform/sysutils/AnsiText.h"
 #include "platform/uni/ConnectionMessages.h"
 #include "platform/uni/UniErrors.h"
+#include "uni/MySQLColumn.h"
 
 #include <errmsg.h>
 #include <mysql.h>
@@ -10,30 +11,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <cstring>
 
 namespace {
 
-// A column's description as the client library gives it.
-MYSQL_FIELD Column(const char* Name, enum_field_types Type, unsigned long Length, unsigned Decimals, unsigned Flags,
-                   unsigned Charset) {
-    MYSQL_FIELD field;
-    std::memset(&field, 0, sizeof field);
-    field.name = const_cast<char*>(Name);
-    field.name_length = static_cast<unsigned>(std::strlen(Name));
-    field.type = Type;
-    field.length = Length;
-    field.decimals = Decimals;
-    field.flags = Flags;
-    field.charsetnr = Charset;
-    return field;
-}
-
 // Where no store listens: a query that reached for its server would be refused at once.
 constexpr const char* NowhereServer = "127.0.0.6";
-
-constexpr unsigned Latin1 = 8;
-constexpr unsigned Binary = 63;
 
 // The register's columns in the order of its rows' values.
 constexpr const char* RegisterColumns[] = {"codprod", "descricao", "und", "punit", "pcusto", "qtestoque", "excluido"};
@@ -52,18 +34,18 @@ MYSQL_FIELD Described(const char* Name, const TFedColumnType& Type) {
     if (Type.Kind != TKind::Text) flags |= NUM_FLAG;
     switch (Type.Kind) {
     case TKind::Integer:
-        return Column(Name, MYSQL_TYPE_LONG, static_cast<unsigned long>(Type.Length), 0, flags, Binary);
+        return MySQLColumn(Name, MYSQL_TYPE_LONG, static_cast<unsigned long>(Type.Length), flags, 0, MySQLBinary);
     case TKind::Text:
-        return Column(Name, MYSQL_TYPE_VAR_STRING, static_cast<unsigned long>(Type.Length), 0, flags, Latin1);
+        return MySQLColumn(Name, MYSQL_TYPE_VAR_STRING, static_cast<unsigned long>(Type.Length), flags);
     case TKind::Decimal: {
         // The digits, the point and the sign.
         const auto length = static_cast<unsigned long>(Type.Length + (Type.Scale > 0 ? 2 : 1));
-        return Column(Name, MYSQL_TYPE_NEWDECIMAL, length, static_cast<unsigned>(Type.Scale), flags, Binary);
+        return MySQLColumn(Name, MYSQL_TYPE_NEWDECIMAL, length, flags, static_cast<unsigned>(Type.Scale), MySQLBinary);
     }
     case TKind::Double:
         constexpr unsigned long DoubleLength = 22;
         constexpr unsigned NotFixedDecimals = 31;
-        return Column(Name, MYSQL_TYPE_DOUBLE, DoubleLength, NotFixedDecimals, flags, Binary);
+        return MySQLColumn(Name, MYSQL_TYPE_DOUBLE, DoubleLength, flags, NotFixedDecimals, MySQLBinary);
     }
     return {};
 }

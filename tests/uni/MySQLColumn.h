@@ -4,8 +4,13 @@
 
 #include <cstring>
 
-// A column description as the client library gives it, in the stores' 8-bit character set.
-inline MYSQL_FIELD MySQLColumn(const char* Name, enum_field_types Type, unsigned long Length, unsigned Flags = 0) {
+// The character sets of the stores' columns: latin1 for texts, a byte a character, and binary for numbers.
+inline constexpr unsigned MySQLLatin1 = 8;
+inline constexpr unsigned MySQLBinary = 63;
+
+// A column description as the client library gives it, in the stores' 8-bit character set unless told otherwise.
+inline MYSQL_FIELD MySQLColumn(const char* Name, enum_field_types Type, unsigned long Length, unsigned Flags = 0,
+                               unsigned Decimals = 0, unsigned Charset = MySQLLatin1) {
     MYSQL_FIELD field;
     std::memset(&field, 0, sizeof field);
     field.name = const_cast<char*>(Name);
@@ -13,6 +18,7 @@ inline MYSQL_FIELD MySQLColumn(const char* Name, enum_field_types Type, unsigned
     field.type = Type;
     field.length = Length;
     field.flags = Flags;
-    field.charsetnr = 8; // latin1: a byte a character
+    field.decimals = Decimals;
+    field.charsetnr = Charset;
     return field;
 }
