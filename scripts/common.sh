@@ -94,14 +94,16 @@ check_tidy() {
   }
 }
 
-# Builds the fuzz targets with clang in build-fuzz/ and runs each for a short while from its seeds.
+# Builds the fuzz targets with clang in build-fuzz/; run_fuzzers then runs each for a short while from its seeds
+# and its kept corpus.
+build_fuzzers() {
+  cmake -S "$(project_dir)" -B "$(project_dir)/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_COMPILER=clang++ -DOSKAVET_FUZZ=ON -DOSKAVET_WITH_QT=OFF -DOSKAVET_BENCHMARKS=OFF
+  cmake --build "$(project_dir)/build-fuzz" -j2 --target fuzzers
+}
+
 run_fuzzers() {
-  local dir
-  dir="$(project_dir)/build-fuzz"
-  cmake -S "$(project_dir)" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-    -DOSKAVET_FUZZ=ON -DOSKAVET_WITH_QT=OFF -DOSKAVET_BENCHMARKS=OFF
-  cmake --build "$dir" -j2 --target fuzzers
-  ctest --test-dir "$dir" -L fuzz --output-on-failure -j2
+  ctest --test-dir "$(project_dir)/build-fuzz" -L fuzz --output-on-failure -j2
 }
 
 # Builds the Debian package from a build tree (build/ by default) and has lintian check it: any error or warning
@@ -115,15 +117,17 @@ check_package() {
 }
 
 # The tests whose code runs on more than one thread (ctest label "threads": the reads, the store queries, the
-# refresh and the window), built with ThreadSanitizer in build-tsan/ and run; only those test programs (the target
-# threaded_tests) are built. Any report fails the test that makes it. Without address randomization: this kernel's
-# wider random mappings can fall where ThreadSanitizer keeps its shadow memory.
+# refresh and the window), built with ThreadSanitizer in build-tsan/ (only those test programs, the target
+# threaded_tests); run_tsan_tests runs them. Any report fails the test that makes it. Without address randomization:
+# this kernel's wider random mappings can fall where ThreadSanitizer keeps its shadow memory.
+build_tsan_tests() {
+  cmake -S "$(project_dir)" -B "$(project_dir)/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DOSKAVET_TSAN=ON -DOSKAVET_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1"
+  cmake --build "$(project_dir)/build-tsan" -j2 --target threaded_tests
+}
+
 run_tsan_tests() {
-  local dir
-  dir="$(project_dir)/build-tsan"
-  cmake -S "$(project_dir)" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSKAVET_TSAN=ON \
-    -DOSKAVET_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g"
-  cmake --build "$dir" -j2 --target threaded_tests
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(project_dir)/tests/tsan.supp" \
-    setarch "$(uname -m)" -R xvfb-run -a ctest --test-dir "$dir" --output-on-failure -j2 -L threads
+    setarch "$(uname -m)" -R xvfb-run -a ctest --test-dir "$(project_dir)/build-tsan" --output-on-failure -j2 \
+    -L threads
 }
