@@ -39,8 +39,8 @@ step install_packages "${build_packages[@]}" "${check_packages[@]}" xvfb xauth f
 step generate_locales
 step bash "$here/teststores.sh" start
 step check_format
-# The builds that check keep line tables only (-g1): enough for every backtrace and sanitizer report, and a fifth
-# less to compile than full debugging information.
+# The builds that check keep line tables only (-g1): enough for every backtrace and sanitizer report, and less
+# to compile and link than full debugging information.
 step build_project build -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 beside tidy check_tidy build
 step run_tests build
