@@ -17,10 +17,10 @@ while getopts "s:" option; do
 done
 shift $((OPTIND - 1))
 
+# shellcheck source=scripts/common.sh
+source "$here/common.sh"
 build=$top/build-fuzz
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DOSKAVET_FUZZ=ON -DOSKAVET_WITH_QT=OFF -DOSKAVET_BENCHMARKS=OFF >/dev/null
-cmake --build "$build" -j2 --target fuzzers
+build_fuzzers >/dev/null
 targets=("$@")
 ((${#targets[@]} > 0)) || mapfile -t targets < <(find "$top/tests/fuzz/corpus" -mindepth 1 -maxdepth 1 -type d -printf '%f\n' | sort)
 
