@@ -9,8 +9,8 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/common.sh"
 
 # Steps started in the background while the script goes on, each with its output kept aside until it is joined.
-# The tests that need the servers take one lock and spend most of their time waiting on time-outs and restarts, so
-# work bound by the processors (clang-tidy, a build) runs beside them.
+# The tests that need the servers spend most of their time waiting on time-outs and restarts, so work bound by the
+# processors (clang-tidy, a build) runs beside them.
 beside_logs=$(mktemp -d)
 declare -A beside_jobs=()
 # A script that stops early stops what it started beside.
@@ -47,7 +47,7 @@ step run_tests build
 step joined tidy
 step check_package build
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer; ThreadSanitizer's build beside their
-# run, and the fuzz targets' beside ThreadSanitizer's run. Each run of tests has the four stores to itself.
+# run, and the fuzz targets' beside ThreadSanitizer's run. Each run of tests has the sets of stores to itself.
 step build_project build-asan -DOSKAVET_SANITIZE=ON -DOSKAVET_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1"
 beside tsan build_tsan_tests
 step run_tests build-asan

@@ -11,6 +11,7 @@
 #   teststores.sh load <store> <file.sql> runs the SQL of a file in the store's database
 #   teststores.sh reset                   empties cadprod on all four stores
 #   teststores.sh settings                prints the path of the stores.ini that reaches the four stores
+#   teststores.sh net                     prints the net the four stores listen on (their addresses are .2 to .5)
 #   teststores.sh serve [<store>[,OPTION...]...]
 #                                         restarts these stores, all at once, with exactly these options: tls (TLS
 #                                         required, with a good certificate), tls=expired (with an expired one),
@@ -31,11 +32,24 @@
 # Stores: central, juazeiro, crato, saopedro. State (data, sockets, logs, stores.ini) lives in
 # $OSKAVET_STORES_DIR, /tmp/oskavet-stores by default. The stores listen on .2 to .5 of $OSKAVET_STORES_NET,
 # 127.0.0 by default: two checkouts can each run their own four stores with a folder and a net of their own.
+#
+# The tests run on several sets of four stores at once, each test on a set of its own: set N (OSKAVET_STORES_SET, or
+# the set ctest gave the test as its "stores" resource) keeps its state in the folder above with -N added and listens
+# on the net whose third number is N more. Set 0, the default, is the folder and the net above.
 set -euo pipefail
 
 # Settings. The passwords are for these throw-away test servers only.
 STORES=(central juazeiro crato saopedro)
+SET=${OSKAVET_STORES_SET:-}
+if [[ -z $SET && ${CTEST_RESOURCE_GROUP_0_STORES:-} =~ ^id:([0-9]+), ]]; then
+  SET=${BASH_REMATCH[1]}
+fi
+SET=${SET:-0}
+[[ $SET =~ ^[0-9]+$ ]] || { echo "teststores.sh: OSKAVET_STORES_SET must be a number" >&2; exit 1; }
 NET=${OSKAVET_STORES_NET:-127.0.0}
+if ((SET > 0)); then
+  NET=${NET%.*}.$((${NET##*.} + SET))
+fi
 declare -A ADDRESS=([central]=$NET.2 [juazeiro]=$NET.3 [crato]=$NET.4 [saopedro]=$NET.5)
 declare -A PASSWORD=([central]=central-secret [juazeiro]=juazeiro-secret [crato]=crato-secret
                      [saopedro]=saopedro-secret)
@@ -45,6 +59,9 @@ DATABASE=oskavet
 READER=oskavet_leitor
 PORT=3306
 STATE_DIR=${OSKAVET_STORES_DIR:-/tmp/oskavet-stores}
+if ((SET > 0)); then
+  STATE_DIR=$STATE_DIR-$SET
+fi
 START_TIMEOUT=60
 STOP_TIMEOUT=60
 
@@ -459,6 +476,7 @@ case $command in
   load) cmd_load "$@" ;;
   reset) cmd_reset ;;
   settings) cmd_settings ;;
+  net) echo "$NET" ;;
   serve) cmd_serve "$@" ;;
   certs) make_certs && tls_dir ;;
   *) die "unknown command '$command'" ;;

@@ -131,17 +131,22 @@ private:
 
 } // namespace
 
-TestStores::TestStores() {
-    const std::string command = ShellQuoted(Script().string()) + " settings";
+TestStores::TestStores() : settingsFile_(ScriptLine("settings")), settings_(LoadStoreSettings(settingsFile_)) {}
+
+std::string TestStores::ScriptLine(const char* Command) {
+    const std::string command = ShellQuoted(Script().string()) + " " + Command;
     std::unique_ptr<FILE, TPipeCloser> pipe(popen(command.c_str(), "r"));
     if (!pipe) throw std::runtime_error("cannot run " + command);
     char line[4096] = {};
-    if (!std::fgets(line, sizeof line, pipe.get())) throw std::runtime_error(command + " printed no settings file");
-    std::string path = line;
-    while (!path.empty() && (path.back() == '\n' || path.back() == '\r'))
-        path.pop_back();
-    settingsFile_ = path;
-    settings_ = LoadStoreSettings(settingsFile_);
+    if (!std::fgets(line, sizeof line, pipe.get())) throw std::runtime_error(command + " printed nothing");
+    std::string text = line;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return text;
+}
+
+std::string TestStores::Net() {
+    return ScriptLine("net");
 }
 
 std::filesystem::path TestStores::Script() {

@@ -22,6 +22,8 @@ public:
     static constexpr const char* ReaderAccount = "oskavet_leitor";
 
     static std::filesystem::path Script();
+    // The net the stores listen on: their addresses are .2 to .5 of it.
+    static std::string Net();
     // The store's name for the script: central, juazeiro, crato, saopedro.
     static const char* Name(Store S);
 
@@ -48,6 +50,8 @@ public:
 
 private:
     void RunScript(const char* Command, Store S) const;
+    // The first line the script prints for Command.
+    static std::string ScriptLine(const char* Command);
 
     std::filesystem::path settingsFile_;
     TStoreSettings settings_;

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <stdexcept>
 
 namespace {
@@ -16,11 +15,10 @@ protected:
 
 TEST_F(TestStoresTest, SettingsComeFromTheGeneratedFile) {
     EXPECT_EQ(stores_.Settings().Database, "oskavet");
-    // The addresses .2 to .5 of the stores' net, 127.0.0 unless OSKAVET_STORES_NET says otherwise.
-    const char* net = std::getenv("OSKAVET_STORES_NET");
-    const std::string prefix = net ? net : "127.0.0";
-    EXPECT_EQ(stores_.Setting(Store::Central).Server, prefix + ".2");
-    EXPECT_EQ(stores_.Setting(Store::SaoPedro).Server, prefix + ".5");
+    // The addresses .2 to .5 of the stores' net.
+    const std::string net = TestStores::Net();
+    EXPECT_EQ(stores_.Setting(Store::Central).Server, net + ".2");
+    EXPECT_EQ(stores_.Setting(Store::SaoPedro).Server, net + ".5");
     EXPECT_NE(stores_.Setting(Store::Juazeiro).Password, stores_.Setting(Store::Crato).Password);
 }
 
