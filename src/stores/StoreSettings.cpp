@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string_view>
 #include <sys/stat.h>
 #include <system_error>
@@ -396,4 +397,17 @@ TStoreSettings LoadStoreSettings(const std::filesystem::path& FileName) {
     TStoreSettings settings = TSettingsParser(file.get(), FileName).Parse();
     CheckTlsFiles(settings, FileName);
     return settings;
+}
+
+const TStoreSetting& TStoreSettings::Branch(std::string_view Section) const {
+    if (Section == "Juazeiro") return Juazeiro;
+    if (Section == "Crato") return Crato;
+    if (Section == "SaoPedro") return SaoPedro;
+    const auto added = Added.find(Section);
+    if (added == Added.end()) throw std::out_of_range("no branch section [" + std::string(Section) + "]");
+    return added->second;
+}
+
+TStoreSetting& TStoreSettings::Branch(std::string_view Section) {
+    return const_cast<TStoreSetting&>(std::as_const(*this).Branch(Section));
 }

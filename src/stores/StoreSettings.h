@@ -3,7 +3,10 @@
 #include "platform/sysutils/Exceptions.h"
 
 #include <filesystem>
+#include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 // The deployment settings of the four store connections, read from stores.ini:
 //
@@ -23,6 +26,12 @@
 // compressed protocol (off when absent): worth it for a store behind a slow wide-area link, a waste of processor
 // time on the office's network.
 //
+// The branches are the design's three, [Juazeiro], [Crato] and [SaoPedro], unless Branches= in [Stores] lists the
+// branch sections in the order of their columns (Branches=Crato,Juazeiro,SaoPedro,Barbalha,Iguatu), from one to
+// MaxBranches. A branch's Name= is what its column, boxes, marks and log call it: its name of today for the design's
+// three, the section's name for another, when absent. Database= in a store's section names that store's database,
+// over the one of [Stores].
+//
 // The file holds passwords, so it must belong to the user or root and be hidden from other users; so must a
 // client key.
 
@@ -40,11 +49,31 @@ struct TStoreSetting {
     TStoreTls Tls = TStoreTls::Off;
     bool Compress = false;
     std::filesystem::path TlsCa{}, TlsCert{}, TlsKey{}; // empty: none
+    std::string Database; // the store's own Database=; empty: the one of [Stores]
+    std::string Name;     // a branch's Name=; empty: its name of today, or its section's
 };
+
+// The most branches a file may list.
+inline constexpr size_t MaxBranches = 16;
+// The longest name a branch may have, in characters.
+inline constexpr size_t MaxBranchName = 30;
 
 struct TStoreSettings {
     std::string Database;
+    // The design's sections; a branch among them that Branches= leaves out is not read.
     TStoreSetting Central, Juazeiro, Crato, SaoPedro;
+    // The branch sections Branches= lists, in its order; empty when the file has no Branches= (the design's three).
+    std::vector<std::string> Branches;
+    // The listed sections other than the design's three, by section.
+    std::map<std::string, TStoreSetting, std::less<>> Added;
+
+    // The setting of branch section Section: the design's member or the added one.
+    const TStoreSetting& Branch(std::string_view Section) const;
+    TStoreSetting& Branch(std::string_view Section);
+    // The database the store of Setting reads: its own, else the one of [Stores].
+    const std::string& DatabaseOf(const TStoreSetting& Setting) const {
+        return Setting.Database.empty() ? Database : Setting.Database;
+    }
 };
 
 // A settings file that is missing, unsafe or malformed. The message names the file and the fix, never a password.
