@@ -141,7 +141,7 @@ void ReadFilters(const QCommandLineParser& Parser, TStockFilter& Filter) {
 }
 
 // "ESTOQUE", "SÃO PEDRO:desc": a column's title as the grid shows it, then its direction when descending.
-TStockSort ReadSort(const std::string& Value) {
+TStockSort ReadSort(const std::string& Value, const TStockBranches& Branches) {
     TStockSort sort;
     std::string title = Value;
     if (const auto colon = Value.rfind(':'); colon != std::string::npos) {
@@ -151,10 +151,10 @@ TStockSort ReadSort(const std::string& Value) {
         sort.Direction = TSortDirection::Descending;
         title = Value.substr(0, colon);
     }
-    const auto field = StockColumnField(title);
+    const auto field = StockColumnField(title, Branches);
     if (!field) {
         std::string titles;
-        for (const auto& column : StockColumns())
+        for (const auto& column : StockColumns(Branches))
             titles += (titles.empty() ? "" : ", ") + column.Title;
         throw EUsageError("coluna desconhecida em --sort: \"" + title + "\" (as colunas: " + titles + ")");
     }
@@ -168,7 +168,7 @@ void RefuseWithoutExport(const QCommandLineParser& Parser) {
         if (Parser.isSet(name)) throw EUsageError("--" + name.toStdString() + " só vale com " + ExportsNamed);
 }
 
-void ReadExports(const QCommandLineParser& Parser, TCommandLine& Line) {
+void ReadExports(const QCommandLineParser& Parser, TCommandLine& Line, const TBranchesOf& Branches) {
     for (const auto& [format, name] : ExportNames)
         if (const auto file = OnlyValue(Parser, name)) Line.Exports.push_back({format, PathOf(*file)});
     if (Line.Exports.empty()) return RefuseWithoutExport(Parser);
@@ -177,12 +177,13 @@ void ReadExports(const QCommandLineParser& Parser, TCommandLine& Line) {
     Line.Alert = Parser.isSet(AlertName);
     ReadFilters(Parser, Line.Filter);
     if (const auto text = OnlyValue(Parser, TextName)) Line.Filter.Text = *text;
-    if (const auto sort = OnlyValue(Parser, SortName)) Line.Sort = ReadSort(*sort);
+    if (const auto sort = OnlyValue(Parser, SortName))
+        Line.Sort = ReadSort(*sort, Branches ? Branches(Line) : TStockBranches());
 }
 
 } // namespace
 
-TCommandLine ParseCommandLine(const QStringList& Arguments) {
+TCommandLine ParseCommandLine(const QStringList& Arguments, const TBranchesOf& Branches) {
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     for (const auto& option : Options())
@@ -198,7 +199,7 @@ TCommandLine ParseCommandLine(const QStringList& Arguments) {
     } else if (parser.isSet(QStringLiteral("version"))) {
         line.Action = TCommandLine::TAction::Version;
     } else {
-        ReadExports(parser, line);
+        ReadExports(parser, line, Branches);
     }
     return line;
 }

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,8 +44,12 @@ public:
     const char* ClassName() const override { return "EUsageError"; }
 };
 
-// Reads Arguments, the program's name first; raises EUsageError naming what is wrong.
-TCommandLine ParseCommandLine(const QStringList& Arguments);
+// The branches whose columns --sort may name, for the line read so far (its --config).
+using TBranchesOf = std::function<TStockBranches(const TCommandLine&)>;
+
+// Reads Arguments, the program's name first; raises EUsageError naming what is wrong. --sort names a column of the
+// branches Branches gives, or of the design's three without it.
+TCommandLine ParseCommandLine(const QStringList& Arguments, const TBranchesOf& Branches = {});
 // The settings file the command line names, or the first found in the usual places.
 std::filesystem::path StoreSettingsFile(const TCommandLine& Line);
 

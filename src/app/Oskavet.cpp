@@ -38,12 +38,22 @@ int RunWindow(int& argc, char** argv, const TCommandLine& Line) {
     });
 }
 
+// The branches of the settings the run will read, for --sort to name their columns. Settings that cannot be read
+// leave the design's: the run then reports them itself, before it reads any store.
+TStockBranches SettingsBranches(const TCommandLine& Line) {
+    try {
+        return BranchesOf(LoadStoreSettings(StoreSettingsFile(Line)));
+    } catch (const ESettingsError&) {
+        return {};
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     TCommandLine line;
     try {
-        line = ParseCommandLine(Arguments(argc, argv));
+        line = ParseCommandLine(Arguments(argc, argv), SettingsBranches);
     } catch (const EUsageError& error) {
         const std::string title = ApplicationTitle(ExecutablePath());
         std::cerr << title << ": " << error.Message() << "\n"

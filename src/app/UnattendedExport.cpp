@@ -47,7 +47,8 @@ void ReportError(const std::exception_ptr& Error) {
 // reading threads waited on by the calling thread. It keeps what the documents tell beside the rows.
 class TUnattendedRun : public TStockTables, public TStores, public TStockRefreshHost {
 public:
-    TUnattendedRun(const TStoreSettings& Settings, bool Quiet) : TStores(Settings), quiet_(Quiet) {}
+    TUnattendedRun(const TStoreSettings& Settings, bool Quiet)
+        : TStockTables(BranchesOf(Settings)), TStores(Settings), quiet_(Quiet) {}
 
     const std::vector<std::pair<TUnreadBranch, QTime>>& Unread() const { return unread_; }
     const TRefreshSummary& Summary() const { return summary_; }
@@ -60,7 +61,7 @@ public:
         std::vector<std::string> unread;
         for (const auto& [branch, time] : unread_)
             unread.push_back(branch.FieldName);
-        return BranchFieldsRead(unread);
+        return BranchFieldsRead(Branches(), unread);
     }
 
     // The marks the window would put on the titles of the branches not read, by their columns.
@@ -126,7 +127,7 @@ void Write(const TExportTarget& Target, const TTableCells& Cells, const TStockDo
             Unstoppable);
         return;
     case TExportFormat::Summary:
-        ExportStoreSummaryCsv(Target.File, *Facts.Summary, StoreSummaryTitles(), FormatSettings());
+        ExportStoreSummaryCsv(Target.File, *Facts.Summary, Facts.Summary->Titles(), FormatSettings());
         return;
     }
 }
@@ -174,7 +175,7 @@ int RunUnattendedExport(const TCommandLine& Line, char* ProgramName) {
                               StockTotals(*run, run->Summary(), run->CostText(), run->SaleText()));
     TStockDocumentFacts facts = StockDocumentFacts(std::move(look), view, run->Ended());
     facts.Summary = TStoreSummary::Of(*run, run->UnreadMarks());
-    const TTableCells cells(run->memEstoque, StockTableColumns());
+    const TTableCells cells(run->memEstoque, StockTableColumns(run->Branches()));
 
     std::set<TExitCode> applies;
     for (const TExportTarget& target : Line.Exports) {

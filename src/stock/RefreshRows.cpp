@@ -40,9 +40,10 @@ TProductCopies::TProductCopies(TDataSet& Rows, TStockTables& Tables)
     : codprod(Rows.FieldByName("codprod")), code(*codprod, *Tables.memEstoquecodprod),
       descricao(*Rows.FieldByName("descricao"), *Tables.memEstoquedescricao),
       und(*Rows.FieldByName("und"), *Tables.memEstoqueund), custo(*Rows.FieldByName("pcusto"), *Tables.memEstoquecusto),
-      preco(*Rows.FieldByName("punit"), *Tables.memEstoquepreco), qtestoque(Rows.FieldByName("qtestoque")),
-      qt2(*Tables.memCratoestoque, *Tables.memEstoqueqt2), qt3(*Tables.memJuazeiroestoque, *Tables.memEstoqueqt3),
-      qt4(*Tables.memSaoPedroestoque, *Tables.memEstoqueqt4) {}
+      preco(*Rows.FieldByName("punit"), *Tables.memEstoquepreco), qtestoque(Rows.FieldByName("qtestoque")) {
+    for (size_t branch = 0; branch < Tables.BranchTables.size(); ++branch)
+        branchStocks.emplace_back(*Tables.BranchTables[branch].estoque, *Tables.StockFields[branch + 1]);
+}
 
 void TProductCopies::CentralValues(const TStockTables& Tables) const {
     code();
@@ -55,15 +56,15 @@ void TProductCopies::CentralValues(const TStockTables& Tables) const {
 
 std::unique_ptr<TReadProduct> PrepareBranch(TDataSet& Rows, const std::stop_token& Stop) {
     auto prepared = std::make_unique<TPreparedBranch>();
-    TStockTables& tables = prepared->Tables;
     prepared->Rows().Open();
-    CopyBranchRows(Rows, prepared->Rows(), *tables.memJuazeirocodprod, *tables.memJuazeiroestoque,
+    CopyBranchRows(Rows, prepared->Rows(), prepared->codprod(), prepared->estoque(),
                    [&Stop] { CheckStop(Stop); });
     return prepared;
 }
 
-std::unique_ptr<TReadProduct> PrepareProducts(TDataSet& Rows, const std::stop_token& Stop) {
-    auto prepared = std::make_unique<TPreparedProducts>();
+std::unique_ptr<TReadProduct> PrepareProducts(TDataSet& Rows, const std::stop_token& Stop,
+                                              const TStockBranches& Branches) {
+    auto prepared = std::make_unique<TPreparedProducts>(Branches);
     TStockTables& tables = prepared->Tables;
     tables.memEstoque.Open();
     Rows.First();

@@ -31,20 +31,25 @@ struct TProductCopies {
     TFieldTextCopy custo;
     TFieldTextCopy preco;
     TField* qtestoque;
-    TFieldTextCopy qt2;
-    TFieldTextCopy qt3;
-    TFieldTextCopy qt4;
+    // Each branch's stock from its lookup list into its column, in the order of the branches' columns.
+    std::vector<TFieldTextCopy> branchStocks;
 
     // Copies the central store's values of the current product into the row being appended.
     void CentralValues(const TStockTables& Tables) const;
 };
 
-// A branch's lookup list, filled on its reading thread in the first branch table of Tables (all three are alike):
-// at the copy's turn the run takes its rows whole.
+// A branch's lookup list, filled on its reading thread in a table like every branch's: at the copy's turn the run
+// takes its rows whole.
 class TPreparedBranch : public TReadProduct {
 public:
-    TStockTables Tables;
-    TFDMemTable& Rows() { return Tables.memJuazeiro; }
+    TFDMemTable& Rows() { return rows_; }
+    TIntegerField& codprod() { return *codprod_; }
+    TIntegerField& estoque() { return *estoque_; }
+
+private:
+    TFDMemTable rows_{"memFilial"};
+    TIntegerField* codprod_ = rows_.AddField<TIntegerField>("codprod");
+    TIntegerField* estoque_ = rows_.AddField<TIntegerField>("estoque");
 };
 
 // The consolidated rows made from the central store's rows on its reading thread, with the central values and no
@@ -52,10 +57,13 @@ public:
 // number: a run whose rows fail leaves them to the product pass, which fails at the same row in the same way.
 class TPreparedProducts : public TReadProduct {
 public:
+    explicit TPreparedProducts(const TStockBranches& Branches) : Tables(Branches) {}
     TStockTables Tables;
     std::vector<int32_t> Codes;
 };
 
 // The preparations a run's reads do on their threads, once their rows are whole.
 std::unique_ptr<TReadProduct> PrepareBranch(TDataSet& Rows, const std::stop_token& Stop);
-std::unique_ptr<TReadProduct> PrepareProducts(TDataSet& Rows, const std::stop_token& Stop);
+// The consolidated rows have a column per branch of Branches.
+std::unique_ptr<TReadProduct> PrepareProducts(TDataSet& Rows, const std::stop_token& Stop,
+                                              const TStockBranches& Branches);

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -24,21 +25,15 @@ constexpr int WarningFlags = MB_OK | MB_ICONEXCLAMATION;
 // A branch store: where its stock is read from and where it is kept during the run.
 struct TBranch {
     TUniQuery& query;
-    TFDMemTable& table;
-    TIntegerField* codprod;
-    TIntegerField* estoque;
-    const char* warning;
-    const char* name;
-    const char* fieldName;
+    const TBranchTable& table;
+    const TStockBranch& branch;
+    TField& column; // its column of memEstoque
 };
 
 // Per branch, the rows of its table that a central product found: the others hold the branch codes whose stock
-// never reaches the grid. Marking a row costs nothing beside the lookup that found it.
-struct TRunMatches {
-    std::vector<bool> juazeiro;
-    std::vector<bool> crato;
-    std::vector<bool> saoPedro;
-};
+// never reaches the grid. Marking a row costs nothing beside the lookup that found it. In the order of the branches'
+// columns.
+using TRunMatches = std::vector<std::vector<bool>>;
 
 // The first line of a failure names it; one that ends in a colon leaves the reason to the next line, which joins it.
 std::string FirstLines(const std::string& Failure) {
@@ -62,9 +57,9 @@ void KeepLive(TStockRefreshHost& Host) {
 // taken (the run ended first) is stopped, its thread joined and its query left closed.
 class TRunRead {
 public:
-    TRunRead(TUniQuery& Query, const char* Store, const TUniQuery::TPreparation& Prepare, TStockRefreshHost& Host,
+    TRunRead(TUniQuery& Query, std::string Store, const TUniQuery::TPreparation& Prepare, TStockRefreshHost& Host,
              TRefreshRecord& Record)
-        : query_(Query), store_(Store), record_(Record), read_(Query.StartRead(
+        : query_(Query), store_(std::move(Store)), record_(Record), read_(Query.StartRead(
                                                              [this, &Host] {
                                                                  NoteArrival();
                                                                  Host.WakeUp();
@@ -121,45 +116,57 @@ private:
     }
 
     TUniQuery& query_;
-    const char* store_;
+    std::string store_;
     TRefreshRecord& record_;
     const std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
     std::atomic<std::chrono::steady_clock::rep> arrived_{0};
     std::unique_ptr<TUniQueryRead> read_; // last: its thread ends before what its callback touches goes
 };
 
-// The run's four reads, all started at once. A run that ends before taking them asks them all to stop at once, and
-// only then waits for each: the waits that cannot be cut short do not add up.
+// The run's reads, all started at once. A run that ends before taking them asks them all to stop at once, and only
+// then waits for each: the waits that cannot be cut short do not add up.
 class TRunReads {
 public:
-    TRunReads(const TStockQueries& Queries, TStockRefreshHost& Host, TRefreshRecord& Record)
-        : juazeiro(Queries.qryJuazeiro, "Juazeiro", PrepareBranch, Host, Record),
-          crato(Queries.qryCrato, "Crato", PrepareBranch, Host, Record),
-          saoPedro(Queries.qrySaoPedro, "São Pedro", PrepareBranch, Host, Record),
-          produtos(Queries.qryProdutos, "Central", PrepareProducts, Host, Record), host_(Host) {
+    TRunReads(const std::vector<TBranch>& Branches, const TStockBranches& Order, TUniQuery& Produtos,
+              TStockRefreshHost& Host, TRefreshRecord& Record)
+        : host_(Host) {
+        branches_.resize(Branches.size());
+        for (const size_t branch : Order.OpenOrder())
+            branches_[branch] = std::make_unique<TRunRead>(Branches[branch].query, Branches[branch].branch.Name,
+                                                           PrepareBranch, Host, Record);
+        produtos = std::make_unique<TRunRead>(
+            Produtos, "Central",
+            [&Order](TDataSet& Rows, const std::stop_token& Stop) { return PrepareProducts(Rows, Stop, Order); },
+            Host, Record);
+        for (const size_t branch : Order.OpenOrder())
+            waitOrder_.push_back(branches_[branch].get());
         host_.StoresBeingRead([this] { return Waits(); });
     }
     TRunReads(const TRunReads&) = delete;
     TRunReads& operator=(const TRunReads&) = delete;
     ~TRunReads() {
         host_.StoresBeingRead({});
-        for (auto* read : {&juazeiro, &crato, &saoPedro, &produtos})
+        for (auto* read : waitOrder_)
             read->RequestStop();
+        produtos->RequestStop();
     }
 
-    TRunRead juazeiro;
-    TRunRead crato;
-    TRunRead saoPedro;
-    TRunRead produtos;
+    // Branch's read, by the index of its column.
+    TRunRead& Branch(size_t Index) { return *branches_[Index]; }
+
+    std::unique_ptr<TRunRead> produtos;
 
 private:
     std::vector<TStoreWait> Waits() const {
         std::vector<TStoreWait> waits;
-        for (const auto* read : {&produtos, &juazeiro, &crato, &saoPedro})
+        produtos->NoteWait(waits);
+        for (const auto* read : waitOrder_)
             read->NoteWait(waits);
         return waits;
     }
 
+    std::vector<std::unique_ptr<TRunRead>> branches_; // by the index of the branch's column
+    std::vector<TRunRead*> waitOrder_;
     TStockRefreshHost& host_;
 };
 
@@ -171,16 +178,17 @@ std::unique_ptr<TReadProduct> OpenBranch(const TBranch& Branch, TRunRead& Read, 
     } catch (const EAbort&) {
         throw;
     } catch (const std::exception& failure) {
-        Host.BranchUnread({Branch.name, Branch.fieldName, FailureReason(failure)});
-        Host.MessageBox(Branch.warning, WarningCaption, WarningFlags);
+        Host.BranchUnread({Branch.branch.Name, Branch.branch.FieldName, FailureReason(failure)});
+        Host.MessageBox(Branch.branch.Warning, WarningCaption, WarningFlags);
         return nullptr;
     }
 }
 
 // Takes the lookup list the branch's reading thread filled, else fills it here from the branch's rows.
 void CopyBranch(const TBranch& Branch, TReadProduct* Prepared, TStockRefreshHost& Host) {
-    if (auto* prepared = dynamic_cast<TPreparedBranch*>(Prepared)) return Branch.table.TakeRows(prepared->Rows());
-    CopyBranchRows(Branch.query, Branch.table, *Branch.codprod, *Branch.estoque, [&Host] { KeepLive(Host); });
+    const TBranchTable& table = Branch.table;
+    if (auto* prepared = dynamic_cast<TPreparedBranch*>(Prepared)) return table.Table->TakeRows(prepared->Rows());
+    CopyBranchRows(Branch.query, *table.Table, *table.codprod, *table.estoque, [&Host] { KeepLive(Host); });
 }
 
 // Keeps the grid from following the consolidated table while it fills, on every way out of the run.
@@ -202,20 +210,17 @@ void Found(std::vector<bool>& Matches, const TFDMemTable& Table) {
 void AppendProduct(TStockTables& Tables, const TProductCopies& Product, TRunMatches& Matches) {
     Tables.memEstoque.Append();
     const std::string code = Product.codprod->AsString();
-    // The three lookups below each wait for memory on a large table; announced now, they wait together, while
-    // the product's values are copied.
-    for (const auto* branch : {&Tables.memJuazeiro, &Tables.memCrato, &Tables.memSaoPedro})
-        branch->PrefetchLocate("codprod", code);
+    // The lookups below each wait for memory on a large table; announced now, they wait together, while the
+    // product's values are copied.
+    for (const auto& branch : Tables.BranchTables)
+        branch.Table->PrefetchLocate("codprod", code);
     Product.CentralValues(Tables);
-    const bool inJuazeiro = Tables.memJuazeiro.Locate("codprod", code);
-    const bool inCrato = Tables.memCrato.Locate("codprod", code);
-    const bool inSaoPedro = Tables.memSaoPedro.Locate("codprod", code);
-    if (inCrato) Product.qt2();
-    if (inJuazeiro) Product.qt3();
-    if (inSaoPedro) Product.qt4();
-    if (inJuazeiro) Found(Matches.juazeiro, Tables.memJuazeiro);
-    if (inCrato) Found(Matches.crato, Tables.memCrato);
-    if (inSaoPedro) Found(Matches.saoPedro, Tables.memSaoPedro);
+    for (size_t branch = 0; branch < Tables.BranchTables.size(); ++branch) {
+        TFDMemTable& table = *Tables.BranchTables[branch].Table;
+        if (!table.Locate("codprod", code)) continue;
+        Product.branchStocks[branch]();
+        Found(Matches[branch], table);
+    }
     Tables.memEstoque.Post();
 }
 
@@ -235,20 +240,18 @@ void PlaceStock(TFDMemTable& Rows, int Position, const TField& Column, const TIn
 void PlaceStocks(TStockTables& Tables, TPreparedProducts& Prepared, TUniQuery& Produtos, TRunMatches& Matches,
                  TStockRefreshHost& Host) {
     TStockTables& made = Prepared.Tables;
+    const size_t branches = Tables.BranchTables.size();
     for (size_t row = 0; row < Prepared.Codes.size(); ++row) {
         const int32_t code = Prepared.Codes[row];
-        for (const auto* branch : {&Tables.memJuazeiro, &Tables.memCrato, &Tables.memSaoPedro})
-            branch->PrefetchLocate("codprod", code);
-        const bool inJuazeiro = Tables.memJuazeiro.Locate("codprod", code);
-        const bool inCrato = Tables.memCrato.Locate("codprod", code);
-        const bool inSaoPedro = Tables.memSaoPedro.Locate("codprod", code);
+        for (const auto& branch : Tables.BranchTables)
+            branch.Table->PrefetchLocate("codprod", code);
         const int position = static_cast<int>(row);
-        if (inCrato) PlaceStock(made.memEstoque, position, *made.memEstoqueqt2, *Tables.memCratoestoque);
-        if (inJuazeiro) PlaceStock(made.memEstoque, position, *made.memEstoqueqt3, *Tables.memJuazeiroestoque);
-        if (inSaoPedro) PlaceStock(made.memEstoque, position, *made.memEstoqueqt4, *Tables.memSaoPedroestoque);
-        if (inJuazeiro) Found(Matches.juazeiro, Tables.memJuazeiro);
-        if (inCrato) Found(Matches.crato, Tables.memCrato);
-        if (inSaoPedro) Found(Matches.saoPedro, Tables.memSaoPedro);
+        for (size_t branch = 0; branch < branches; ++branch) {
+            const TBranchTable& table = Tables.BranchTables[branch];
+            if (!table.Table->Locate("codprod", code)) continue;
+            PlaceStock(made.memEstoque, position, *made.StockFields[branch + 1], *table.estoque);
+            Found(Matches[branch], *table.Table);
+        }
         Produtos.Next();
         Host.SetGaugeProgress(Produtos.RecNo());
         KeepLive(Host);
@@ -298,23 +301,34 @@ int CodesWithoutProduct(const TBranch& Branch, const std::vector<bool>& Matches,
         const int recNo = static_cast<int>(row) + 1;
         std::string code;
         {
-            const TDataSet::TDisplayScope scope(Branch.table, recNo);
-            if (Branch.codprod->IsNull()) continue;
-            code = Branch.codprod->AsString();
+            const TDataSet::TDisplayScope scope(*Branch.table.Table, recNo);
+            if (Branch.table.codprod->IsNull()) continue;
+            code = Branch.table.codprod->AsString();
         }
-        if (Branch.table.Locate("codprod", code) && Branch.table.RecNo() == recNo) ++count;
+        if (Branch.table.Table->Locate("codprod", code) && Branch.table.Table->RecNo() == recNo) ++count;
     }
     return count;
 }
 
-TRefreshSummary Summary(const TStockTables& Tables,
-                        std::initializer_list<std::pair<const TBranch*, const std::vector<bool>*>> Branches,
+// The branches in the order the run opened them.
+TRefreshSummary Summary(const TStockTables& Tables, const std::vector<TBranch>& Branches, const TRunMatches& Matches,
                         TStockRefreshHost& Host) {
     TRefreshSummary summary{Tables.memEstoque.RecordCount(), {}};
-    for (const auto& [branch, matches] : Branches)
-        summary.Branches.push_back(
-            {branch->name, branch->query.Active(), CodesWithoutProduct(*branch, *matches, Host)});
+    for (const size_t branch : Tables.Branches().OpenOrder())
+        summary.Branches.push_back({Branches[branch].branch.Name, Branches[branch].query.Active(),
+                                    CodesWithoutProduct(Branches[branch], Matches[branch], Host)});
     return summary;
+}
+
+std::vector<TBranch> BranchesOf(TStockTables& Tables, const TStockQueries& Queries) {
+    const TStockBranches& branches = Tables.Branches();
+    if (Queries.Branches.size() != branches.Count())
+        throw std::logic_error("a refresh needs a query per branch of its tables");
+    std::vector<TBranch> result;
+    for (size_t branch = 0; branch < branches.Count(); ++branch)
+        result.push_back({*Queries.Branches[branch], Tables.BranchTables[branch], branches.Columns()[branch],
+                          *Tables.StockFields[branch + 1]});
+    return result;
 }
 
 } // namespace
@@ -330,53 +344,36 @@ void RefreshStock(TStockTables& Tables, const TStockQueries& Queries, TStockRefr
 }
 
 void RefreshStock(TStockTables& Tables, const TStockQueries& Queries, TStockRefreshHost& Host, TRefreshRecord& Record) {
-    const TBranch juazeiro{Queries.qryJuazeiro,
-                           Tables.memJuazeiro,
-                           Tables.memJuazeirocodprod,
-                           Tables.memJuazeiroestoque,
-                           "Não posso conectar em Juazeiro",
-                           "Juazeiro",
-                           "qt3"};
-    const TBranch crato{Queries.qryCrato,
-                        Tables.memCrato,
-                        Tables.memCratocodprod,
-                        Tables.memCratoestoque,
-                        "Não posso conectar em Crato",
-                        "Crato",
-                        "qt2"};
-    const TBranch saoPedro{Queries.qrySaoPedro,
-                           Tables.memSaoPedro,
-                           Tables.memSaoPedrocodprod,
-                           Tables.memSaoPedroestoque,
-                           "Não posso conectar em Juazeiro - São Pedro",
-                           "São Pedro",
-                           "qt4"};
+    const std::vector<TBranch> branches = BranchesOf(Tables, Queries);
+    const TStockBranches& order = Tables.Branches();
 
     Host.SetGaugeVisible(true);
-    for (auto* table : {&Tables.memEstoque, &Tables.memJuazeiro, &Tables.memCrato, &Tables.memSaoPedro})
+    std::vector<TFDMemTable*> tables{&Tables.memEstoque};
+    for (const size_t branch : order.OpenOrder())
+        tables.push_back(Tables.BranchTables[branch].Table);
+    for (auto* table : tables)
         table->Open();
-    for (auto* table : {&Tables.memEstoque, &Tables.memJuazeiro, &Tables.memCrato, &Tables.memSaoPedro}) {
+    for (auto* table : tables) {
         table->EmptyDataSet();
         KeepLive(Host);
     }
 
-    // The four stores are read at once from here on; each result is taken at the step that needs it, so that
-    // what the user sees comes in the same order as when they were read one after another.
-    TRunReads reads(Queries, Host, Record);
+    // The stores are read at once from here on; each result is taken at the step that needs it, so that what the
+    // user sees comes in the same order as when they were read one after another.
+    TRunReads reads(branches, order, Queries.qryProdutos, Host, Record);
 
-    // The branches are opened in one order and copied in another. Both are the design's own orders (the boxes
-    // of failed branches come Juazeiro, Crato, São Pedro), not a slip to make consistent.
-    const auto juazeiroRows = OpenBranch(juazeiro, reads.juazeiro, Host);
-    const auto cratoRows = OpenBranch(crato, reads.crato, Host);
-    const auto saoPedroRows = OpenBranch(saoPedro, reads.saoPedro, Host);
-    CopyBranch(juazeiro, juazeiroRows.get(), Host);
-    CopyBranch(saoPedro, saoPedroRows.get(), Host);
-    CopyBranch(crato, cratoRows.get(), Host);
-    TRunMatches matches{std::vector<bool>(static_cast<size_t>(Tables.memJuazeiro.RecordCount())),
-                        std::vector<bool>(static_cast<size_t>(Tables.memCrato.RecordCount())),
-                        std::vector<bool>(static_cast<size_t>(Tables.memSaoPedro.RecordCount()))};
+    // The branches are opened in one order and copied in another. Without a list of branches both are the design's
+    // own orders (the boxes of failed branches come Juazeiro, Crato, São Pedro), not a slip to make consistent.
+    std::vector<std::unique_ptr<TReadProduct>> prepared(branches.size());
+    for (const size_t branch : order.OpenOrder())
+        prepared[branch] = OpenBranch(branches[branch], reads.Branch(branch), Host);
+    for (const size_t branch : order.CopyOrder())
+        CopyBranch(branches[branch], prepared[branch].get(), Host);
+    TRunMatches matches;
+    for (const auto& branch : Tables.BranchTables)
+        matches.emplace_back(static_cast<size_t>(branch.Table->RecordCount()));
 
-    const auto products = reads.produtos.OpenOrRefresh(Host);
+    const auto products = reads.produtos->OpenOrRefresh(Host);
     Queries.qryProdutos.First();
     Host.SetGaugeMaxValue(Queries.qryProdutos.RecordCount());
     std::pair<double, double> totals;
@@ -387,8 +384,7 @@ void RefreshStock(TStockTables& Tables, const TStockQueries& Queries, TStockRefr
     }
     Tables.memEstoque.First();
     Record.Products = Tables.memEstoque.RecordCount();
-    TRefreshSummary summary = Summary(
-        Tables, {{&juazeiro, &matches.juazeiro}, {&crato, &matches.crato}, {&saoPedro, &matches.saoPedro}}, Host);
+    TRefreshSummary summary = Summary(Tables, branches, matches, Host);
     std::tie(summary.CostTotal, summary.SaleTotal) = totals;
     Host.RefreshEnded(summary);
 }

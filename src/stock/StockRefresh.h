@@ -105,15 +105,14 @@ private:
     std::condition_variable wake_;
 };
 
-// The four store queries the refresh reads.
+// The store queries the refresh reads: the central store's products, and each branch's stock in the order of the
+// branches' columns of the tables it fills.
 struct TStockQueries {
     TUniQuery& qryProdutos;
-    TUniQuery& qryJuazeiro;
-    TUniQuery& qryCrato;
-    TUniQuery& qrySaoPedro;
+    std::vector<TUniQuery*> Branches;
 };
 
-// Rebuilds the stock tables from the four stores and shows the two grand totals.
+// Rebuilds the stock tables from the stores and shows the two grand totals.
 void RefreshStock(TStockTables& Tables, const TStockQueries& Queries, TStockRefreshHost& Host);
 // The same, telling Record what it read.
 void RefreshStock(TStockTables& Tables, const TStockQueries& Queries, TStockRefreshHost& Host, TRefreshRecord& Record);

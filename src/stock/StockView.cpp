@@ -17,7 +17,6 @@
 namespace {
 
 constexpr int64_t NoCode = INT64_MIN;
-const char* const branchFields[] = {"qt2", "qt3", "qt4"};
 
 std::string WithThousands(int Number, const std::string& Separator) {
     std::string digits = std::to_string(Number);
@@ -168,7 +167,8 @@ void SortTexts(TKeyedRows::iterator First, TKeyedRows::iterator Last, size_t Off
 
 } // namespace
 
-TStockView::TStockView(TStockTables& Tables) : tables_(Tables) {
+TStockView::TStockView(TStockTables& Tables)
+    : tables_(Tables), readBranches_(BranchFieldsRead(Tables.Branches(), {})) {
     tables_.memEstoque.AddDataLink(*this);
 }
 
@@ -195,10 +195,11 @@ int TStockView::Total() const {
     return tables_.memEstoque.BaseCount();
 }
 
-std::vector<std::string> BranchFieldsRead(const std::vector<std::string>& UnreadFields) {
+std::vector<std::string> BranchFieldsRead(const TStockBranches& Branches, const std::vector<std::string>& UnreadFields) {
     std::vector<std::string> read;
-    for (const char* field : {"qt2", "qt3", "qt4"})
-        if (std::find(UnreadFields.begin(), UnreadFields.end(), field) == UnreadFields.end()) read.emplace_back(field);
+    for (const auto& branch : Branches.Columns())
+        if (std::find(UnreadFields.begin(), UnreadFields.end(), branch.FieldName) == UnreadFields.end())
+            read.push_back(branch.FieldName);
     return read;
 }
 
@@ -281,14 +282,14 @@ void TStockView::ReadFacts() {
     cost_.reserve(rows);
     sale_.clear();
     sale_.reserve(rows);
-    tables_.ReadStocks([this](int Index, std::span<const std::optional<double>, 4> Stocks, double, double,
+    tables_.ReadStocks([this](int Index, std::span<const std::optional<double>> Stocks, double, double,
                               const TStockValues& Values) {
         const auto row = static_cast<size_t>(Index);
         Breathe(row);
         for (size_t store = 0; store < Stocks.size(); ++store) {
             if (Stocks[store] && *Stocks[store] < 0) negative_[row] = true;
-            // The branches' bits, in the order of branchFields.
-            if (!Stocks[store] && store > 0) missingIn_[row] |= uint8_t(1u << (store - 1));
+            // The branches' bits, in the order of their columns.
+            if (!Stocks[store] && store > 0) missingIn_[row] |= TBranchBits(1u) << (store - 1);
         }
         noStock_[row] = Values.Stock <= 0;
         cost_.push_back(Values.Cost);
@@ -307,22 +308,23 @@ std::vector<uint32_t> TStockView::Filtered() const {
     }
     const auto code = CodeInText(filter_.Text);
     const std::string folded = FoldForFind(filter_.Text);
-    const uint8_t read = ReadMask();
+    const TBranchBits read = ReadMask();
     for (uint32_t row = 0; row < rows; ++row)
         if (Passes(row, code, folded, read)) shown.push_back(row);
     return shown;
 }
 
-uint8_t TStockView::ReadMask() const {
-    uint8_t read = 0;
-    for (size_t branch = 0; branch < std::size(branchFields); ++branch)
-        if (std::find(readBranches_.begin(), readBranches_.end(), branchFields[branch]) != readBranches_.end())
-            read |= uint8_t(1u << branch);
+TStockView::TBranchBits TStockView::ReadMask() const {
+    TBranchBits read = 0;
+    const auto& branches = tables_.Branches().Columns();
+    for (size_t branch = 0; branch < branches.size(); ++branch)
+        if (std::find(readBranches_.begin(), readBranches_.end(), branches[branch].FieldName) != readBranches_.end())
+            read |= TBranchBits(1u) << branch;
     return read;
 }
 
 bool TStockView::Passes(uint32_t Row, const std::optional<int64_t>& Code, const std::string& Folded,
-                        uint8_t ReadBranches) const {
+                        TBranchBits ReadBranches) const {
     if (filter_.Negative && !negative_[Row]) return false;
     if (filter_.NoStock && !noStock_[Row]) return false;
     if (filter_.Missing && (missingIn_[Row] & ReadBranches) == 0) return false;
@@ -375,7 +377,7 @@ void TStockView::ReadNumberKeys(const TField& Field, std::vector<double>& Number
     Numbers.reserve(Empty.size());
     const auto calculated = [&](auto Value) {
         tables_.ReadStocks(
-            [&](int Index, std::span<const std::optional<double>, 4>, double, double, const TStockValues& Values) {
+            [&](int Index, std::span<const std::optional<double>>, double, double, const TStockValues& Values) {
                 Breathe(static_cast<size_t>(Index));
                 Numbers.push_back(Value(Values));
             });
@@ -456,7 +458,7 @@ std::vector<uint32_t> TStockView::Sorted(const TStockSort& Sort) {
     rows.reserve(ordered.size() + keys.empty.size());
     const auto code = CodeInText(filter_.Text);
     const std::string folded = FoldForFind(filter_.Text);
-    const uint8_t read = ReadMask();
+    const TBranchBits read = ReadMask();
     const bool all = !filter_.Any();
     size_t seen = 0;
     for (const std::vector<uint32_t>* part : {&ordered, &std::as_const(keys.empty)})

@@ -38,8 +38,8 @@ std::string PlainCaption(const char* Caption);
 // "1.234 de 97.500 produtos", with the thousands separator of Settings.
 std::string ProductCountText(int Shown, int Total, const TFormatSettings& Settings);
 
-// The branch columns (qt2, qt3, qt4) but those of the branches that a refresh could not read.
-std::vector<std::string> BranchFieldsRead(const std::vector<std::string>& UnreadFields);
+// The columns of Branches but those of the branches that a refresh could not read.
+std::vector<std::string> BranchFieldsRead(const TStockBranches& Branches, const std::vector<std::string>& UnreadFields);
 
 // The totals of the rows shown, as the grand totals are made.
 struct TShownTotals {
@@ -60,7 +60,7 @@ public:
 
     const std::optional<TStockSort>& Sort() const { return sort_; }
     const TStockFilter& Filter() const { return filter_; }
-    // The branch columns (qt2, qt3, qt4) whose branch the last refresh read: only those can miss a product.
+    // The branch columns whose branch the last refresh read: only those can miss a product.
     void SetReadBranches(std::vector<std::string> FieldNames);
     // Called often while a column or the filters' facts are read and while rows are sorted, so that the window can
     // handle its events through work that takes a second on a million rows.
@@ -106,16 +106,18 @@ private:
     std::string_view Text(const TSortKeys& Keys, uint32_t Row) const;
     void SortAscending(TSortKeys& Keys) const;
     const std::vector<uint32_t>& Ordered(TSortKeys& Keys, TSortDirection Direction) const;
-    // The branch columns that were read, a bit each in the order qt2, qt3, qt4.
-    uint8_t ReadMask() const;
+    // A bit per branch, in the order of their columns.
+    using TBranchBits = uint32_t;
+    // The branch columns that were read.
+    TBranchBits ReadMask() const;
     bool Passes(uint32_t Row, const std::optional<int64_t>& Code, const std::string& Folded,
-                uint8_t ReadBranches) const;
+                TBranchBits ReadBranches) const;
     std::vector<uint32_t> Sorted(const TStockSort& Sort);
 
     TStockTables& tables_;
     std::optional<TStockSort> sort_;
     TStockFilter filter_;
-    std::vector<std::string> readBranches_ = BranchFieldsRead({});
+    std::vector<std::string> readBranches_;
     std::function<void()> breathe_;
     bool applying_ = false;
     bool descriptionsRead_ = false;
@@ -125,7 +127,7 @@ private:
     std::string text_; // the folded descriptions, each ended by a NUL
     std::vector<size_t> starts_;
     std::vector<bool> negative_, noStock_;
-    std::vector<uint8_t> missingIn_; // a bit per branch column without a value, in the order qt2, qt3, qt4
+    std::vector<TBranchBits> missingIn_; // a bit per branch column without a value
     std::vector<double> cost_, sale_;
     std::map<std::string, TSortKeys> keys_;
     std::vector<uint32_t> shown_; // the rows the view shows, while it is as applied

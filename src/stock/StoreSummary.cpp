@@ -1,5 +1,7 @@
 #include "stock/StoreSummary.h"
 
+#include "stock/StockColumns.h"
+
 namespace {
 
 constexpr int BreatheRows = 4096;
@@ -24,27 +26,38 @@ void Count(TStoreSummaryRow& Row, const std::optional<double>& Stock, double Cos
 
 } // namespace
 
-const std::array<const char*, 4>& TStoreSummary::StoreFields() {
-    static const std::array<const char*, 4> fields{"qt1", "qt2", "qt3", "qt4"};
+std::vector<std::string> TStoreSummary::StoreFields(const TStockBranches& Branches) {
+    std::vector<std::string> fields{"qt1"};
+    for (const auto& branch : Branches.Columns())
+        fields.push_back(branch.FieldName);
     return fields;
+}
+
+std::vector<std::string> TStoreSummary::StoreTitles(const TStockBranches& Branches) {
+    std::vector<std::string> titles;
+    for (const auto& field : StoreFields(Branches))
+        titles.push_back(StockColumnTitle(field, Branches));
+    return titles;
 }
 
 TStoreSummary TStoreSummary::Of(TStockTables& Tables, const std::map<std::string, std::string>& UnreadMarks,
                                 const std::function<void()>& Breathe) {
     TStoreSummary summary;
-    for (const char* field : StoreFields()) {
+    summary.titles_ = StoreTitles(Tables.Branches());
+    const std::vector<std::string> fields = StoreFields(Tables.Branches());
+    for (const auto& field : fields) {
         TStoreSummaryRow& row = summary.stores_.emplace_back();
         row.FieldName = field;
         if (const auto mark = UnreadMarks.find(field); mark != UnreadMarks.end())
             row.Unread = mark->second;
-        else if (field != StoreFields()[0])
+        else if (field != fields.front())
             row.Missing = 0;
     }
     TStoreSummaryRow& total = summary.total_;
     total.FieldName = Tables.memEstoqueqt->FieldName();
     total.Missing = 0;
     if (!Tables.memEstoque.Active()) return summary;
-    Tables.ReadStocks([&](int Index, std::span<const std::optional<double>, 4> Stocks, double Cost, double Price,
+    Tables.ReadStocks([&](int Index, std::span<const std::optional<double>> Stocks, double Cost, double Price,
                           const TStockValues& Values) {
         if ((Index + 1) % BreatheRows == 0 && Breathe) Breathe();
         bool missing = false;

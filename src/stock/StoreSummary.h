@@ -42,8 +42,11 @@ inline constexpr const char* StoreSummaryRounding =
 // grand totals of the rows shown as the refresh and the view make them.
 class TStoreSummary {
 public:
-    // The stores' columns of memEstoque, in the grid's order.
-    static const std::array<const char*, 4>& StoreFields();
+    // The stores' columns of memEstoque, in the grid's order: the central store's, then those of Branches.
+    static std::vector<std::string> StoreFields(const TStockBranches& Branches = {});
+    // The titles of those columns as the grid shows them (CENTRAL, CRATO, JUAZEIRO, SÃO PEDRO with the design's
+    // branches), in the same order.
+    static std::vector<std::string> StoreTitles(const TStockBranches& Branches = {});
 
     // Reads the rows Tables shows. UnreadMarks holds, by column, the mark of each branch the last refresh could not
     // read. Breathe is called every few thousand rows, so that a window stays live over a million.
@@ -51,10 +54,13 @@ public:
                             const std::function<void()>& Breathe = {});
 
     const std::vector<TStoreSummaryRow>& Stores() const { return stores_; }
+    // The stores' titles, in the order of Stores.
+    const std::vector<std::string>& Titles() const { return titles_; }
     const TStoreSummaryRow& Total() const { return total_; }
 
 private:
     std::vector<TStoreSummaryRow> stores_;
+    std::vector<std::string> titles_;
     TStoreSummaryRow total_;
 };
 

@@ -6,15 +6,24 @@
 #include "stock/StockRefresh.h"
 #include "stores/StoreSettings.h"
 
-// The four store connections and the four queries that read products and stock from them. Nothing here
-// connects until a query opens.
+#include <memory>
+#include <vector>
+
+// The branches of the settings: the sections Branches= lists, in its order, or the design's three, each with its
+// name.
+TStockBranches BranchesOf(const TStoreSettings& Settings);
+
+// The store connections and the queries that read products and stock from them: the central store's and the
+// design's three branches' by their names, and those of the branches the settings add. Nothing here connects until
+// a query opens.
 class TStores {
 public:
     explicit TStores(const TStoreSettings& Settings);
     TStores(const TStores&) = delete;
     TStores& operator=(const TStores&) = delete;
 
-    TStockQueries Queries() { return {qryProdutos, qryJuazeiro, qryCrato, qrySaoPedro}; }
+    // The central store's query and the branches', in the order of the branches' columns.
+    TStockQueries Queries() { return {qryProdutos, branchQueries_}; }
 
     // Declared first so that the provider is known before, and still known after, every connection.
     TMySQLUniProvider MySQL;
@@ -26,4 +35,16 @@ public:
     TUniQuery qryJuazeiro{"qryJuazeiro"};
     TUniQuery qryCrato{"qryCrato"};
     TUniQuery qrySaoPedro{"qrySaoPedro"};
+
+private:
+    struct TAddedStore {
+        explicit TAddedStore(const std::string& Section) : Connection(Section), Query("qry" + Section) {}
+        TUniConnection Connection;
+        TUniQuery Query;
+    };
+
+    TUniQuery& BranchQuery(const std::string& Section, const TStoreSettings& Settings);
+
+    std::vector<std::unique_ptr<TAddedStore>> added_;
+    std::vector<TUniQuery*> branchQueries_;
 };

@@ -18,7 +18,7 @@ TPrintedSummary PrintedSummary(const TStoreSummary& Summary) {
             cells << QString::fromStdString(cell);
         printed.Lines.push_back(cells);
     };
-    const std::vector<std::string> titles = StoreSummaryTitles();
+    const std::vector<std::string>& titles = Summary.Titles();
     for (size_t store = 0; store < Summary.Stores().size(); ++store) {
         const TStoreSummaryRow& row = Summary.Stores()[store];
         line(titles[store], row);
@@ -60,7 +60,7 @@ TStockLook HiddenGridLook(TStockTables& Tables, const std::map<std::string, std:
     source.SetDataSet(&Tables.memEstoque);
     TDBGrid grid;
     grid.setFont(StockWindowFont());
-    grid.SetColumns(StockColumns());
+    grid.SetColumns(StockColumns(Tables.Branches()));
     grid.SetDataSource(&source);
     for (const auto& [field, mark] : Marks)
         grid.SetTitleMark(field, mark);
@@ -75,11 +75,8 @@ TStockDocumentFacts StockDocumentFacts(TStockLook Look, const TStockView& View, 
     return facts;
 }
 
-std::vector<std::string> StoreSummaryTitles() {
-    std::vector<std::string> titles;
-    for (const char* field : TStoreSummary::StoreFields())
-        titles.push_back(StockColumnTitle(field));
-    return titles;
+std::vector<std::string> StoreSummaryTitles(const TStockBranches& Branches) {
+    return TStoreSummary::StoreTitles(Branches);
 }
 
 std::string UnreadBranchMark(const TUnreadBranch& Branch, const QTime& Time) {
@@ -91,7 +88,7 @@ TXlsxSheet StockXlsxSheet(const TStockDocumentFacts& Facts) {
     TXlsxSheet sheet;
     sheet.Look = Facts.Look;
     sheet.RefreshEnded = Facts.RefreshEnded;
-    if (Facts.Summary) sheet.Summary = TSheetSummary{StoreSummaryTitles(), *Facts.Summary, Facts.Filter};
+    if (Facts.Summary) sheet.Summary = TSheetSummary{Facts.Summary->Titles(), *Facts.Summary, Facts.Filter};
     return sheet;
 }
 

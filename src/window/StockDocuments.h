@@ -43,9 +43,9 @@ TStockLook HiddenGridLook(TStockTables& Tables, const std::map<std::string, std:
 // The facts of the rows View shows, in Look, from a refresh that ended at RefreshEnded.
 TStockDocumentFacts StockDocumentFacts(TStockLook Look, const TStockView& View, std::time_t RefreshEnded);
 
-// The titles of the summary's stores as the grid's columns show them (CENTRAL, CRATO, JUAZEIRO, SÃO PEDRO), in the
-// summary's order.
-std::vector<std::string> StoreSummaryTitles();
+// The titles of the summary's stores as the grid's columns show them (CENTRAL, CRATO, JUAZEIRO, SÃO PEDRO with the
+// design's branches), in the summary's order.
+std::vector<std::string> StoreSummaryTitles(const TStockBranches& Branches = {});
 
 // The time of day as the window's panel and the marks tell it.
 inline constexpr const char* TimeOfDayFormat = "HH:mm:ss";

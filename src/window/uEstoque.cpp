@@ -65,7 +65,7 @@ TLabel* MakeLabel(QWidget* Parent, const std::string& Caption, bool Bold, TAlign
 
 TForm1::TForm1() : TForm1(LoadStoreSettings(FindStoreSettings())) {}
 
-TForm1::TForm1(const TStoreSettings& Settings) : TStores(Settings) {
+TForm1::TForm1(const TStoreSettings& Settings) : TStockTables(BranchesOf(Settings)), TStores(Settings) {
     setWindowTitle(QString::fromUtf8(ProgramName));
     setFont(StockWindowFont());
     resize(770, 420);
@@ -92,7 +92,7 @@ void TForm1::CreateControls() {
 
     DBGrid1 = new TDBGrid(this);
     DBGrid1->setFont(font());
-    DBGrid1->SetColumns(StockColumns());
+    DBGrid1->SetColumns(StockColumns(Branches()));
 
     Panel1 = new TPanel(this);
     Panel1->setFixedHeight(41);
@@ -159,7 +159,7 @@ void TForm1::Button1Click(QObject*) {
     view_.Suspend();
     const auto reapply = [this, viewed, current] {
         if (Closing()) return;
-        view_.SetReadBranches(BranchFieldsRead(unreadFields_));
+        view_.SetReadBranches(BranchFieldsRead(Branches(), unreadFields_));
         ApplyView(view_.Sort(), view_.Filter());
         if (viewed && current) memEstoque.Locate("codprod", std::to_string(*current));
     };
@@ -383,7 +383,7 @@ void TForm1::ApplyView(const std::optional<TStockSort>& Sort, const TStockFilter
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
     messages_.Reset();
-    view_.SetReadBranches(BranchFieldsRead(unreadFields_));
+    view_.SetReadBranches(BranchFieldsRead(Branches(), unreadFields_));
     view_.Apply(Sort, Filter);
     int column = -1;
     const auto& columns = DBGrid1->Columns();
@@ -547,5 +547,5 @@ void TForm1::ShowSummary(bool Visible) {
 void TForm1::UpdateSummary() {
     if (SummaryPanel1->isHidden()) return;
     const TStoreSummary summary = SummaryOfView();
-    SummaryPanel1->Show(summary, StoreSummaryTitles(), FilterText(view_.Filter(), view_.CountText(FormatSettings())));
+    SummaryPanel1->Show(summary, summary.Titles(), FilterText(view_.Filter(), view_.CountText(FormatSettings())));
 }
