@@ -57,8 +57,7 @@ void TProductCopies::CentralValues(const TStockTables& Tables) const {
 std::unique_ptr<TReadProduct> PrepareBranch(TDataSet& Rows, const std::stop_token& Stop) {
     auto prepared = std::make_unique<TPreparedBranch>();
     prepared->Rows().Open();
-    CopyBranchRows(Rows, prepared->Rows(), prepared->codprod(), prepared->estoque(),
-                   [&Stop] { CheckStop(Stop); });
+    CopyBranchRows(Rows, prepared->Rows(), prepared->codprod(), prepared->estoque(), [&Stop] { CheckStop(Stop); });
     return prepared;
 }
 

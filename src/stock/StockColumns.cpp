@@ -10,8 +10,8 @@ constexpr TColor LightOrange = 0xA6CAF0;
 
 std::vector<TColumn> StockColumns(const TStockBranches& Branches) {
     std::vector<TColumn> columns{
-        {"codprod", "CÓDIGO", {}, {}},   {"descricao", "DESCRIÇÃO", 259, {}}, {"und", "UND", {}, {}},
-        {"custo", "CUSTO", {}, {}},      {"preco", "PREÇO", {}, {}},          {"qt", "ESTOQUE", {}, clYellow},
+        {"codprod", "CÓDIGO", {}, {}}, {"descricao", "DESCRIÇÃO", 259, {}}, {"und", "UND", {}, {}},
+        {"custo", "CUSTO", {}, {}},    {"preco", "PREÇO", {}, {}},          {"qt", "ESTOQUE", {}, clYellow},
         {"qt1", "CENTRAL", {}, {}},
     };
     for (const auto& branch : Branches.Columns())

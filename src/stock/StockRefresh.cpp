@@ -59,15 +59,16 @@ class TRunRead {
 public:
     TRunRead(TUniQuery& Query, std::string Store, const TUniQuery::TPreparation& Prepare, TStockRefreshHost& Host,
              TRefreshRecord& Record)
-        : query_(Query), store_(std::move(Store)), record_(Record), read_(Query.StartRead(
-                                                             [this, &Host] {
-                                                                 NoteArrival();
-                                                                 Host.WakeUp();
-                                                             },
-                                                             [this, Prepare](TDataSet& Rows, std::stop_token Stop) {
-                                                                 NoteArrival();
-                                                                 return Prepare(Rows, std::move(Stop));
-                                                             })) {}
+        : query_(Query), store_(std::move(Store)), record_(Record),
+          read_(Query.StartRead(
+              [this, &Host] {
+                  NoteArrival();
+                  Host.WakeUp();
+              },
+              [this, Prepare](TDataSet& Rows, std::stop_token Stop) {
+                  NoteArrival();
+                  return Prepare(Rows, std::move(Stop));
+              })) {}
     TRunRead(const TRunRead&) = delete;
     TRunRead& operator=(const TRunRead&) = delete;
     ~TRunRead() {
@@ -136,8 +137,8 @@ public:
                                                            PrepareBranch, Host, Record);
         produtos = std::make_unique<TRunRead>(
             Produtos, "Central",
-            [&Order](TDataSet& Rows, const std::stop_token& Stop) { return PrepareProducts(Rows, Stop, Order); },
-            Host, Record);
+            [&Order](TDataSet& Rows, const std::stop_token& Stop) { return PrepareProducts(Rows, Stop, Order); }, Host,
+            Record);
         for (const size_t branch : Order.OpenOrder())
             waitOrder_.push_back(branches_[branch].get());
         host_.StoresBeingRead([this] { return Waits(); });

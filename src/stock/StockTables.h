@@ -113,5 +113,5 @@ private:
 
     TStockBranches branches_;
     std::vector<std::unique_ptr<TFDMemTable>> addedTables_; // the lookup lists of branches beyond the design's
-    std::vector<int32_t> calcStocks_;                        // the current row's stocks, for its calculated fields
+    std::vector<int32_t> calcStocks_;                       // the current row's stocks, for its calculated fields
 };

@@ -167,8 +167,7 @@ void SortTexts(TKeyedRows::iterator First, TKeyedRows::iterator Last, size_t Off
 
 } // namespace
 
-TStockView::TStockView(TStockTables& Tables)
-    : tables_(Tables), readBranches_(BranchFieldsRead(Tables.Branches(), {})) {
+TStockView::TStockView(TStockTables& Tables) : tables_(Tables), readBranches_(BranchFieldsRead(Tables.Branches(), {})) {
     tables_.memEstoque.AddDataLink(*this);
 }
 
@@ -195,7 +194,8 @@ int TStockView::Total() const {
     return tables_.memEstoque.BaseCount();
 }
 
-std::vector<std::string> BranchFieldsRead(const TStockBranches& Branches, const std::vector<std::string>& UnreadFields) {
+std::vector<std::string> BranchFieldsRead(const TStockBranches& Branches,
+                                          const std::vector<std::string>& UnreadFields) {
     std::vector<std::string> read;
     for (const auto& branch : Branches.Columns())
         if (std::find(UnreadFields.begin(), UnreadFields.end(), branch.FieldName) == UnreadFields.end())
@@ -282,19 +282,19 @@ void TStockView::ReadFacts() {
     cost_.reserve(rows);
     sale_.clear();
     sale_.reserve(rows);
-    tables_.ReadStocks([this](int Index, std::span<const std::optional<double>> Stocks, double, double,
-                              const TStockValues& Values) {
-        const auto row = static_cast<size_t>(Index);
-        Breathe(row);
-        for (size_t store = 0; store < Stocks.size(); ++store) {
-            if (Stocks[store] && *Stocks[store] < 0) negative_[row] = true;
-            // The branches' bits, in the order of their columns.
-            if (!Stocks[store] && store > 0) missingIn_[row] |= TBranchBits(1u) << (store - 1);
-        }
-        noStock_[row] = Values.Stock <= 0;
-        cost_.push_back(Values.Cost);
-        sale_.push_back(Values.Sale);
-    });
+    tables_.ReadStocks(
+        [this](int Index, std::span<const std::optional<double>> Stocks, double, double, const TStockValues& Values) {
+            const auto row = static_cast<size_t>(Index);
+            Breathe(row);
+            for (size_t store = 0; store < Stocks.size(); ++store) {
+                if (Stocks[store] && *Stocks[store] < 0) negative_[row] = true;
+                // The branches' bits, in the order of their columns.
+                if (!Stocks[store] && store > 0) missingIn_[row] |= TBranchBits(1u) << (store - 1);
+            }
+            noStock_[row] = Values.Stock <= 0;
+            cost_.push_back(Values.Cost);
+            sale_.push_back(Values.Sale);
+        });
     factsRead_ = true;
 }
 

@@ -28,9 +28,11 @@
 //
 // The branches are the design's three, [Juazeiro], [Crato] and [SaoPedro], unless Branches= in [Stores] lists the
 // branch sections in the order of their columns (Branches=Crato,Juazeiro,SaoPedro,Barbalha,Iguatu), from one to
-// MaxBranches. A branch's Name= is what its column, boxes, marks and log call it: its name of today for the design's
-// three, the section's name for another, when absent. Database= in a store's section names that store's database,
-// over the one of [Stores].
+// MaxBranches, each once; then every listed section must be in the file, and a store section it does not list (but
+// [Central]) must not. A branch's Name= is what its column, boxes, marks and log call it: its name of today for the
+// design's three, the section's name for another, when absent; a name has one to MaxBranchName characters, and no two
+// branches have names that differ only in case or accents. Database= in a store's section names that store's
+// database, over the one of [Stores].
 //
 // The file holds passwords, so it must belong to the user or root and be hidden from other users; so must a
 // client key.
@@ -49,8 +51,8 @@ struct TStoreSetting {
     TStoreTls Tls = TStoreTls::Off;
     bool Compress = false;
     std::filesystem::path TlsCa{}, TlsCert{}, TlsKey{}; // empty: none
-    std::string Database; // the store's own Database=; empty: the one of [Stores]
-    std::string Name;     // a branch's Name=; empty: its name of today, or its section's
+    std::string Database{};                             // the store's own Database=; empty: the one of [Stores]
+    std::string Name{};                                 // a branch's Name=; empty: its name of today, or its section's
 };
 
 // The most branches a file may list.
@@ -63,9 +65,9 @@ struct TStoreSettings {
     // The design's sections; a branch among them that Branches= leaves out is not read.
     TStoreSetting Central, Juazeiro, Crato, SaoPedro;
     // The branch sections Branches= lists, in its order; empty when the file has no Branches= (the design's three).
-    std::vector<std::string> Branches;
+    std::vector<std::string> Branches{};
     // The listed sections other than the design's three, by section.
-    std::map<std::string, TStoreSetting, std::less<>> Added;
+    std::map<std::string, TStoreSetting, std::less<>> Added{};
 
     // The setting of branch section Section: the design's member or the added one.
     const TStoreSetting& Branch(std::string_view Section) const;

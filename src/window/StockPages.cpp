@@ -36,13 +36,27 @@ QFont Letters(const TStockLook& Look) {
     return QFont(QString::fromStdString(Look.FontFamily));
 }
 
+// The size of the rows' letters: the usual one, or, for a list of many stores whose titles would not fit the page's
+// width in it, the one that makes them fit (in steps of a quarter point), so that no column is cut.
+double BodyPointsOn(const TStockLook& Look, const std::vector<std::string>& Titles, const QPagedPaintDevice& Device) {
+    const QFontMetricsF bold(Sized(Letters(Look), BodyPoints, true), &Device);
+    const double inset = 2 * Device.logicalDpiY() / 72.0;
+    double letters = 0;
+    for (const auto& title : Titles)
+        letters += bold.horizontalAdvance(QString::fromStdString(title));
+    const double room = Device.width() - 3 * inset * static_cast<double>(Titles.size());
+    if (letters <= room) return BodyPoints;
+    return std::floor(BodyPoints * room / letters * 4) / 4;
+}
+
 } // namespace
 
 TStockPages::TStockPages(const TTableCells& Cells, TStockLook Look, TPrintedReport Report,
                          const QPagedPaintDevice& Device)
     : cells_(Cells), look_(std::move(Look)), report_(std::move(Report)),
-      bodyFont_(Sized(Letters(look_), BodyPoints, false)), boldFont_(Sized(Letters(look_), BodyPoints, true)),
-      headerFont_(Sized(Letters(look_), HeaderPoints, true)), body_(bodyFont_, &Device) {
+      bodyPoints_(BodyPointsOn(look_, Cells.Titles(), Device)), bodyFont_(Sized(Letters(look_), bodyPoints_, false)),
+      boldFont_(Sized(Letters(look_), bodyPoints_, true)), headerFont_(Sized(Letters(look_), HeaderPoints, true)),
+      body_(bodyFont_, &Device) {
     // The painter draws in device units, from the top left of the page's printable area.
     point_ = Device.logicalDpiY() / 72.0;
     pageWidth_ = Device.width();

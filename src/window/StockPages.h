@@ -73,6 +73,8 @@ private:
     TPrintedReport report_;
     // The opening's lines under the totals: the marks on single lines, then the filter.
     QStringList openingLines_;
+    // The rows' letters: smaller than usual when every title would not fit the page's width otherwise.
+    double bodyPoints_;
     QFont bodyFont_, boldFont_, headerFont_;
     QFontMetricsF body_;
     std::vector<double> lefts_, widths_;

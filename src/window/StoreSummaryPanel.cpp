@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -18,6 +19,8 @@
 namespace {
 
 constexpr int PanelHeight = 190;
+// What the panel's title line and margins take of its height.
+constexpr int TitleRoom = 30;
 // The bars of a group take this much of their category, shared among the sets, as the series draws them.
 constexpr double GroupWidth = 0.5;
 
@@ -146,12 +149,17 @@ void TStoreSummaryPanel::Show(const TStoreSummary& Summary, const std::vector<st
                               const std::string& Filter) {
     filter_->setText(Text(Filter));
     filter_->setVisible(!Filter.empty());
+    table_->setRowCount(static_cast<int>(Summary.Stores().size()) + 1);
     for (size_t store = 0; store < Summary.Stores().size(); ++store)
         ShowLine(static_cast<int>(store), Titles[store], Summary.Stores()[store]);
     ShowLine(static_cast<int>(Summary.Stores().size()), StoreSummaryTotalTitle, Summary.Total());
-    table_->setFixedWidth(table_->horizontalHeader()->length() + 2 * table_->frameWidth());
-    table_->setFixedHeight(table_->horizontalHeader()->height() + table_->verticalHeader()->length() +
-                           2 * table_->frameWidth());
+    // Every line when they fit the panel; past that, many branches scroll under the titles.
+    const int lines =
+        table_->horizontalHeader()->height() + table_->verticalHeader()->length() + 2 * table_->frameWidth();
+    const int room = PanelHeight - TitleRoom;
+    const int scrollBar = lines > room ? table_->verticalScrollBar()->sizeHint().width() : 0;
+    table_->setFixedWidth(table_->horizontalHeader()->length() + 2 * table_->frameWidth() + scrollBar);
+    table_->setFixedHeight(std::min(lines, room));
     chart_->Show(Summary, Titles);
 }
 

@@ -8,11 +8,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -57,8 +59,8 @@ std::string FileValue(const fs::path& Setting) {
     return text.starts_with(prefix) ? text.substr(prefix.size()) : text;
 }
 
-std::string SectionText(const char* Name, const TStoreSetting& Setting) {
-    std::string text = std::string("[") + Name + "]\nServer=" + Setting.Server + "\nPassword=" + Setting.Password +
+std::string SectionText(const std::string& Name, const TStoreSetting& Setting) {
+    std::string text = "[" + Name + "]\nServer=" + Setting.Server + "\nPassword=" + Setting.Password +
                        "\nUser=" + Setting.User + "\nPort=" + std::to_string(Setting.Port) +
                        "\nReadTimeout=" + std::to_string(Setting.ReadTimeout) +
                        "\nTls=" + (Setting.Tls == TStoreTls::Verify ? "verify" : "off") +
@@ -66,25 +68,54 @@ std::string SectionText(const char* Name, const TStoreSetting& Setting) {
     if (!Setting.TlsCa.empty()) text += "TlsCa=" + FileValue(Setting.TlsCa) + "\n";
     if (!Setting.TlsCert.empty()) text += "TlsCert=" + FileValue(Setting.TlsCert) + "\n";
     if (!Setting.TlsKey.empty()) text += "TlsKey=" + FileValue(Setting.TlsKey) + "\n";
+    // Empty is absent for both: an empty Database= or Name= is refused.
+    if (!Setting.Database.empty()) text += "Database=" + Setting.Database + "\n";
+    if (!Setting.Name.empty()) text += "Name=" + Setting.Name + "\n";
+    return text;
+}
+
+// Branches= as the settings list the branches; none for the design's three.
+std::string ListText(const std::vector<std::string>& Branches) {
+    if (Branches.empty()) return "";
+    std::string text = "Branches=" + Branches.front();
+    for (auto section = Branches.begin() + 1; section != Branches.end(); ++section)
+        text += "," + *section;
+    return text + "\n";
+}
+
+std::string BranchesText(const TStoreSettings& Settings) {
+    if (Settings.Branches.empty())
+        return SectionText("Juazeiro", Settings.Juazeiro) + SectionText("Crato", Settings.Crato) +
+               SectionText("SaoPedro", Settings.SaoPedro);
+    std::string text;
+    for (const auto& section : Settings.Branches)
+        text += SectionText(section, Settings.Branch(section));
     return text;
 }
 
 // The settings as a file that holds every key, each store's account named in its own section.
 std::string SettingsText(const TStoreSettings& Settings) {
-    return "[Stores]\nDatabase=" + Settings.Database + "\n" + SectionText("Central", Settings.Central) +
-           SectionText("Juazeiro", Settings.Juazeiro) + SectionText("Crato", Settings.Crato) +
-           SectionText("SaoPedro", Settings.SaoPedro);
+    return "[Stores]\nDatabase=" + Settings.Database + "\n" + ListText(Settings.Branches) +
+           SectionText("Central", Settings.Central) + BranchesText(Settings);
 }
 
 bool operator==(const TStoreSetting& A, const TStoreSetting& B) {
     return A.Server == B.Server && A.Password == B.Password && A.User == B.User && A.Port == B.Port &&
            A.ReadTimeout == B.ReadTimeout && A.Tls == B.Tls && A.Compress == B.Compress && A.TlsCa == B.TlsCa &&
-           A.TlsCert == B.TlsCert && A.TlsKey == B.TlsKey;
+           A.TlsCert == B.TlsCert && A.TlsKey == B.TlsKey && A.Database == B.Database && A.Name == B.Name;
+}
+
+// Not the map's own ==: called from namespace std, it could find the operator above only by argument-dependent
+// lookup, which does not look into this unnamed namespace.
+bool SameAdded(const TStoreSettings& A, const TStoreSettings& B) {
+    return std::ranges::equal(A.Added, B.Added, [](const auto& First, const auto& Second) {
+        return First.first == Second.first && First.second == Second.second;
+    });
 }
 
 bool operator==(const TStoreSettings& A, const TStoreSettings& B) {
     return A.Database == B.Database && A.Central == B.Central && A.Juazeiro == B.Juazeiro && A.Crato == B.Crato &&
-           A.SaoPedro == B.SaoPedro;
+           A.SaoPedro == B.SaoPedro && A.Branches == B.Branches && SameAdded(A, B);
 }
 
 // The line a refusal of the file's text names, or 0 when it names none. Only the opening is looked at: a value quoted

@@ -560,4 +560,325 @@ TEST_F(StoreSettingsSearch, FoundFileLoads) {
     EXPECT_EQ(LoadStoreSettings(FindStoreSettings()).Central.Server, "192.168.0.10");
 }
 
+// A store section of a built file: Server= and Password= made from its name, then lines of its own.
+struct TSection {
+    std::string Name;
+    std::string Lines = "";
+};
+
+std::string ServerOf(const std::string& Section) {
+    return Section + ".lojas.local";
+}
+
+std::string PasswordOf(const std::string& Section) {
+    return "pw-" + Section;
+}
+
+// A file whose [Stores] holds Database=oskavet and then StoresLines, followed by Sections in their order. With one
+// line in StoresLines, that line is line 3, the first section's header line 4 and each section three lines long
+// before lines of its own.
+std::string StoresFile(const std::string& StoresLines, const std::vector<TSection>& Sections) {
+    std::string text = "[Stores]\nDatabase=oskavet\n" + StoresLines;
+    for (const auto& section : Sections)
+        text += "[" + section.Name + "]\nServer=" + ServerOf(section.Name) + "\nPassword=" + PasswordOf(section.Name) +
+                "\n" + section.Lines;
+    return text;
+}
+
+// [Central], then the branch sections Names, with no lines of their own.
+std::vector<TSection> Sections(const std::vector<std::string>& Names) {
+    std::vector<TSection> sections{{"Central"}};
+    for (const auto& name : Names)
+        sections.push_back({name});
+    return sections;
+}
+
+std::string BranchesLine(const std::vector<std::string>& Names) {
+    std::string line = "Branches=";
+    for (const auto& name : Names)
+        line += (&name == &Names.front() ? "" : ",") + name;
+    return line + "\n";
+}
+
+// The design's three and Count - 3 branches more: Filial04 and on.
+std::vector<std::string> ManyBranches(int Count) {
+    std::vector<std::string> names{"Crato", "Juazeiro", "SaoPedro"};
+    for (int number = 4; number <= Count; ++number)
+        names.push_back((number < 10 ? "Filial0" : "Filial") + std::to_string(number));
+    return names;
+}
+
+// A store section read as StoresFile wrote it, with no keys of its own.
+void ExpectBuilt(const TStoreSetting& Setting, const std::string& Section) {
+    SCOPED_TRACE(Section);
+    EXPECT_EQ(Setting.Server, ServerOf(Section));
+    EXPECT_EQ(Setting.Password, PasswordOf(Section));
+    EXPECT_EQ(Setting.User, "root");
+    EXPECT_EQ(Setting.Port, 3306);
+    EXPECT_EQ(Setting.ReadTimeout, 60);
+    EXPECT_EQ(Setting.Tls, TStoreTls::Off);
+    EXPECT_FALSE(Setting.Compress);
+    EXPECT_TRUE(Setting.TlsCa.empty());
+    EXPECT_TRUE(Setting.TlsCert.empty());
+    EXPECT_TRUE(Setting.TlsKey.empty());
+    EXPECT_EQ(Setting.Database, "");
+    EXPECT_EQ(Setting.Name, "");
+}
+
+// A design branch that Branches= leaves out is not read: its setting stays as a setting is made.
+void ExpectUnread(const TStoreSetting& Setting) {
+    EXPECT_EQ(Setting.Server, "");
+    EXPECT_EQ(Setting.Password, "");
+    EXPECT_EQ(Setting.User, "root");
+}
+
+TStoreSettings LoadText(const TTempDir& Dir, const std::string& Content) {
+    return LoadStoreSettings(WriteFile(Dir.Path() / "stores.ini", Content));
+}
+
+TEST(StoreSettingsBranches, OneListedBranchIsTheOnlyOne) {
+    TTempDir dir;
+    const TStoreSettings settings = LoadText(dir, StoresFile("Branches=Barbalha\n", Sections({"Barbalha"})));
+    EXPECT_EQ(settings.Database, "oskavet");
+    EXPECT_EQ(settings.Branches, std::vector<std::string>{"Barbalha"});
+    ASSERT_EQ(settings.Added.size(), 1U);
+    ExpectBuilt(settings.Added.at("Barbalha"), "Barbalha");
+    ExpectBuilt(settings.Central, "Central");
+    for (auto store : {&TStoreSettings::Juazeiro, &TStoreSettings::Crato, &TStoreSettings::SaoPedro})
+        ExpectUnread(settings.*store);
+}
+
+TEST(StoreSettingsBranches, FiveBranchesWithANameAndADatabaseOfTheirOwn) {
+    TTempDir dir;
+    const TStoreSettings settings = LoadText(dir, StoresFile("Branches=Crato, Juazeiro ,SaoPedro,Barbalha,Iguatu\n",
+                                                             {{"Central"},
+                                                              {"Iguatu", "Database=estoque_iguatu\n"},
+                                                              {"SaoPedro"},
+                                                              {"Barbalha", "Name=Barbalha Centro\n"},
+                                                              {"Juazeiro"},
+                                                              {"Crato"}}));
+    EXPECT_EQ(settings.Branches, (std::vector<std::string>{"Crato", "Juazeiro", "SaoPedro", "Barbalha", "Iguatu"}));
+    ExpectBuilt(settings.Central, "Central");
+    ExpectBuilt(settings.Crato, "Crato");
+    ExpectBuilt(settings.Juazeiro, "Juazeiro");
+    ExpectBuilt(settings.SaoPedro, "SaoPedro");
+    ASSERT_EQ(settings.Added.size(), 2U);
+    const TStoreSetting& barbalha = settings.Added.at("Barbalha");
+    EXPECT_EQ(barbalha.Name, "Barbalha Centro");
+    EXPECT_EQ(barbalha.Server, ServerOf("Barbalha"));
+    EXPECT_EQ(barbalha.Password, PasswordOf("Barbalha"));
+    EXPECT_EQ(barbalha.Database, "");
+    EXPECT_EQ(settings.DatabaseOf(barbalha), "oskavet");
+    const TStoreSetting& iguatu = settings.Added.at("Iguatu");
+    EXPECT_EQ(iguatu.Name, "");
+    EXPECT_EQ(iguatu.Server, ServerOf("Iguatu"));
+    EXPECT_EQ(iguatu.Password, PasswordOf("Iguatu"));
+    EXPECT_EQ(iguatu.Database, "estoque_iguatu");
+    EXPECT_EQ(settings.DatabaseOf(iguatu), "estoque_iguatu");
+    EXPECT_EQ(&settings.Branch("Iguatu"), &iguatu);
+    EXPECT_EQ(&settings.Branch("Crato"), &settings.Crato);
+}
+
+TEST(StoreSettingsBranches, SixteenBranchesAreTheMost) {
+    TTempDir dir;
+    const std::vector<std::string> names = ManyBranches(16);
+    const TStoreSettings settings = LoadText(dir, StoresFile(BranchesLine(names), Sections(names)));
+    EXPECT_EQ(settings.Branches, names);
+    EXPECT_EQ(settings.Added.size(), 13U);
+    for (const auto& name : names)
+        ExpectBuilt(settings.Branch(name), name);
+}
+
+TEST(StoreSettingsBranches, TheDesignsThreeListedAreReadInTheListsOrder) {
+    TTempDir dir;
+    const TStoreSettings settings =
+        LoadText(dir, Replaced(goodFile, "[Central]", "Branches=Crato,Juazeiro,SaoPedro\n[Central]"));
+    EXPECT_EQ(settings.Branches, (std::vector<std::string>{"Crato", "Juazeiro", "SaoPedro"}));
+    EXPECT_TRUE(settings.Added.empty());
+    EXPECT_EQ(settings.Crato.Password, "pw-crato");
+    EXPECT_EQ(settings.Juazeiro.Password, "pw-juazeiro");
+    EXPECT_EQ(settings.SaoPedro.Password, "pw-saopedro");
+}
+
+TEST(StoreSettingsBranches, BranchesMayComeAfterTheBranchSections) {
+    TTempDir dir;
+    const TStoreSettings settings =
+        LoadText(dir, StoresFile("", Sections({"Barbalha", "Crato"})) + "[Stores]\nBranches=Crato,Barbalha\n");
+    EXPECT_EQ(settings.Branches, (std::vector<std::string>{"Crato", "Barbalha"}));
+    ExpectBuilt(settings.Added.at("Barbalha"), "Barbalha");
+    ExpectBuilt(settings.Crato, "Crato");
+}
+
+TEST(StoreSettingsBranches, WithoutTheListTheDesignsThreeTakeNameAndDatabase) {
+    TTempDir dir;
+    const TStoreSettings settings =
+        LoadText(dir, StoresFile("", {{"Central", "Database=estoque_central\n"},
+                                      {"Juazeiro"},
+                                      {"Crato", "Name=Crato Shopping\nDatabase=estoque_crato\n"},
+                                      {"SaoPedro"}}));
+    EXPECT_TRUE(settings.Branches.empty());
+    EXPECT_TRUE(settings.Added.empty());
+    EXPECT_EQ(settings.Central.Database, "estoque_central");
+    EXPECT_EQ(settings.Crato.Name, "Crato Shopping");
+    EXPECT_EQ(settings.Crato.Database, "estoque_crato");
+    EXPECT_EQ(settings.DatabaseOf(settings.Juazeiro), "oskavet");
+    ExpectBuilt(settings.SaoPedro, "SaoPedro");
+}
+
+// The limit is in characters: thirty accented letters are sixty bytes of UTF-8.
+TEST(StoreSettingsBranches, NamesOfThirtyCharactersAreTaken) {
+    TTempDir dir;
+    std::string accented;
+    for (int count = 0; count < 30; ++count)
+        accented += "ã";
+    const std::string longSection(30, 'B');
+    const std::string longerSection(40, 'C');
+    const TStoreSettings settings = LoadText(
+        dir,
+        StoresFile(
+            BranchesLine({"Crato", longSection, longerSection}),
+            {{"Central"}, {"Crato", "Name=" + accented + "\n"}, {longSection}, {longerSection, "Name=Crato Novo\n"}}));
+    EXPECT_EQ(settings.Crato.Name, accented);
+    EXPECT_EQ(settings.Added.at(longSection).Name, "");
+    EXPECT_EQ(settings.Added.at(longerSection).Name, "Crato Novo");
+}
+
+TEST(StoreSettingsBranches, AnAddedBranchTakesTheAccountOfStoresAndItsTlsFilesAreChecked) {
+    TTempDir dir;
+    EXPECT_EQ(
+        LoadText(dir, StoresFile("Branches=Barbalha\nUser=leitor\n", Sections({"Barbalha"}))).Added.at("Barbalha").User,
+        "leitor");
+    const fs::path file =
+        WriteFile(dir.Path() / "stores.ini",
+                  StoresFile("Branches=Barbalha\n", {{"Central"}, {"Barbalha", "Tls=verify\nTlsCa=ca.pem\n"}}));
+    EXPECT_EQ(LoadError(file), "O arquivo TLS '" + (dir.Path() / "ca.pem").string() +
+                                   "' (TlsCa da seção [Barbalha] de '" + file.string() +
+                                   "') não pode ser lido: No such file or directory.");
+}
+
+// A refused file: the message after the file's name.
+struct TListRefusal {
+    const char* Name;
+    std::string Content;
+    std::string Refusal;
+};
+
+std::string Malformed(const std::string& Problem) {
+    return " está malformado: " + Problem + ".";
+}
+
+const std::string notAnsi = " um caractere que a página de código Windows-1252 não representa. Use só caracteres "
+                            "dessa página de código, com o arquivo gravado em UTF-8.";
+
+const TListRefusal listRefusals[] = {
+    {"ListedSectionMissing", StoresFile("Branches=Crato,Barbalha\n", Sections({"Crato"})),
+     Malformed("linha 3: a seção [Barbalha], que Branches da seção [Stores] lista, falta ou está vazia; acrescente-a "
+               "com Server= e Password=")},
+    {"ListedDesignSectionMissing", StoresFile("Branches=Crato,Juazeiro,SaoPedro\n", Sections({"Crato", "Juazeiro"})),
+     Malformed("linha 3: a seção [SaoPedro], que Branches da seção [Stores] lista, falta ou está vazia; acrescente-a "
+               "com Server= e Password=")},
+    {"DesignSectionNotListed", StoresFile("Branches=Crato,Juazeiro\n", Sections({"Crato", "Juazeiro", "SaoPedro"})),
+     Malformed("linha 14: a seção [SaoPedro] não está em Branches= da seção [Stores]; acrescente-a a Branches= ou "
+               "tire-a do arquivo")},
+    {"AddedSectionNotListed", StoresFile("Branches=Crato\n", Sections({"Barbalha", "Crato"})),
+     Malformed("linha 8: a seção [Barbalha] não está em Branches= da seção [Stores]; acrescente-a a Branches= ou "
+               "tire-a do arquivo")},
+    {"ListedInOtherCase", StoresFile("Branches=crato\n", Sections({"Crato"})),
+     Malformed("linha 8: a seção [Crato] não está em Branches= da seção [Stores]; acrescente-a a Branches= ou tire-a "
+               "do arquivo")},
+    // The earlier line is reported, though the list at the end is faulty too.
+    {"UnlistedSectionBeforeAFaultyList",
+     StoresFile("", Sections({"Barbalha"})) + "[Stores]\nBranches=Crato,,Juazeiro\n",
+     Malformed("linha 7: a seção [Barbalha] não está em Branches= da seção [Stores]; acrescente-a a Branches= ou "
+               "tire-a do arquivo")},
+    {"ListedTwice", StoresFile("Branches=Crato,Juazeiro,Crato\n", Sections({"Crato", "Juazeiro"})),
+     Malformed("linha 3: Branches da seção [Stores] lista a seção [Crato] duas vezes")},
+    {"SeventeenListed", StoresFile(BranchesLine(ManyBranches(17)), Sections(ManyBranches(17))),
+     Malformed("linha 3: Branches da seção [Stores] lista 17 filiais; o máximo é 16")},
+    {"EmptyList", StoresFile("Branches=\n", Sections({"Crato"})),
+     Malformed("linha 3: Branches da seção [Stores] está vazia; liste as seções das filiais separadas por vírgulas, "
+               "ou tire a chave para ler [Juazeiro], [Crato] e [SaoPedro]")},
+    {"OnlyCommasAndSpaces", StoresFile("Branches= , ,\n", Sections({"Crato"})),
+     Malformed("linha 3: Branches da seção [Stores] está vazia; liste as seções das filiais separadas por vírgulas, "
+               "ou tire a chave para ler [Juazeiro], [Crato] e [SaoPedro]")},
+    {"EmptyItem", StoresFile("Branches=Crato, ,Juazeiro\n", Sections({"Crato", "Juazeiro"})),
+     Malformed("linha 3: Branches da seção [Stores] tem um item vazio entre vírgulas; tire a vírgula que sobra")},
+    {"CommaAtTheEnd", StoresFile("Branches=Crato,\n", Sections({"Crato"})),
+     Malformed("linha 3: Branches da seção [Stores] tem um item vazio entre vírgulas; tire a vírgula que sobra")},
+    {"CentralListed", StoresFile("Branches=Crato,Central\n", Sections({"Crato"})),
+     Malformed("linha 3: Branches da seção [Stores] lista [Central], que é a loja central, não uma filial")},
+    {"StoresListed", StoresFile("Branches=Stores,Crato\n", Sections({"Crato"})),
+     Malformed("linha 3: Branches da seção [Stores] lista [Stores], que não é a seção de uma loja")},
+    {"BranchesTwice", StoresFile("Branches=Crato\n", Sections({"Crato"})) + "[Stores]\nBranches=Crato\n",
+     Malformed("linha 11: a chave 'Branches' aparece duas vezes na seção [Stores]")},
+    {"BranchesOutsideStores", StoresFile("", {{"Central", "Branches=Crato\n"}, {"Juazeiro"}, {"Crato"}, {"SaoPedro"}}),
+     Malformed("linha 6: chave desconhecida 'Branches' na seção [Central]; as suas chaves são Server, Password, "
+               "User, Port, Tls, TlsCa, TlsCert, TlsKey, ReadTimeout e Compress, além de Database")},
+    {"BranchesNotInTheCodePage", StoresFile("Branches=Crato,Filial\u2713\n", Sections({"Crato", "Filial\u2713"})),
+     " tem, na linha 3, na chave Branches da seção [Stores]," + notAnsi},
+    {"SameName", StoresFile("Branches=Crato,Barbalha\n", {{"Central"}, {"Crato"}, {"Barbalha", "Name=Crato\n"}}),
+     Malformed("linha 13: as filiais das seções [Crato] e [Barbalha] têm o mesmo nome, 'Crato'; dê a uma delas "
+               "outro Name=")},
+    {"SameNameButForCaseAndAccents",
+     StoresFile("Branches=Barbalha,SaoPedro\n", {{"Central"}, {"Barbalha", "Name=SAO PEDRO\n"}, {"SaoPedro"}}),
+     Malformed("linha 10: as filiais das seções [Barbalha] e [SaoPedro] têm nomes que só diferem em maiúsculas ou "
+               "acentos, 'SAO PEDRO' e 'São Pedro'; dê a uma delas outro Name=")},
+    {"SameNameWithoutList", StoresFile("", {{"Central"}, {"Juazeiro"}, {"Crato", "Name=juazeiro\n"}, {"SaoPedro"}}),
+     Malformed("linha 12: as filiais das seções [Juazeiro] e [Crato] têm nomes que só diferem em maiúsculas ou "
+               "acentos, 'Juazeiro' e 'juazeiro'; dê a uma delas outro Name=")},
+    {"SameNameOfTwoSections", StoresFile("Branches=SaoPedro,Sao Pedro\n", Sections({"SaoPedro", "Sao Pedro"})),
+     Malformed("linha 3: as filiais das seções [SaoPedro] e [Sao Pedro] têm nomes que só diferem em maiúsculas ou "
+               "acentos, 'São Pedro' e 'Sao Pedro'; dê a uma delas outro Name=")},
+    {"EmptyName", StoresFile("Branches=Barbalha\n", {{"Central"}, {"Barbalha", "Name=\n"}}),
+     Malformed("linha 10: Name da seção [Barbalha] está vazia; dê o nome que essa filial mostra, ou tire a chave para "
+               "usar 'Barbalha'")},
+    {"EmptyNameOfADesignBranch", StoresFile("", {{"Central"}, {"Juazeiro"}, {"Crato"}, {"SaoPedro", "Name= \n"}}),
+     Malformed("linha 15: Name da seção [SaoPedro] está vazia; dê o nome que essa filial mostra, ou tire a chave para "
+               "usar 'São Pedro'")},
+    {"NameTooLong",
+     StoresFile("Branches=Barbalha\n", {{"Central"}, {"Barbalha", "Name=" + std::string(31, 'x') + "\n"}}),
+     Malformed("linha 10: Name da seção [Barbalha] tem 31 caracteres; o nome de uma filial tem no máximo 30")},
+    {"SectionNameTooLongForAName",
+     StoresFile(BranchesLine({"Crato", std::string(31, 'B')}), Sections({"Crato", std::string(31, 'B')})),
+     Malformed("linha 3: a filial da seção [" + std::string(31, 'B') +
+               "] mostra o nome da seção, que tem 31 caracteres; dê-lhe um Name= de no máximo 30")},
+    {"NameNotInTheCodePage", StoresFile("Branches=Barbalha\n", {{"Central"}, {"Barbalha", "Name=Barbalha \u2713\n"}}),
+     " tem, na linha 10, na chave Name da seção [Barbalha]," + notAnsi},
+    {"NameOfCentral", StoresFile("", {{"Central", "Name=Matriz\n"}, {"Juazeiro"}, {"Crato"}, {"SaoPedro"}}),
+     Malformed("linha 6: chave desconhecida 'Name' na seção [Central]; as suas chaves são Server, Password, User, "
+               "Port, Tls, TlsCa, TlsCert, TlsKey, ReadTimeout e Compress, além de Database")},
+    {"NameOfStores", StoresFile("Name=Lojas\n", Sections({"Juazeiro", "Crato", "SaoPedro"})),
+     Malformed("linha 3: chave desconhecida 'Name' na seção [Stores]; as suas chaves são Database e User, além de "
+               "Branches")},
+    {"UnknownKeyOfAnAddedBranch", StoresFile("Branches=Barbalha\n", {{"Central"}, {"Barbalha", "Host=barbalha\n"}}),
+     Malformed("linha 10: chave desconhecida 'Host' na seção [Barbalha]; as suas chaves são Server, Password, User, "
+               "Port, Tls, TlsCa, TlsCert, TlsKey, ReadTimeout e Compress, além de Database e Name")},
+    {"EmptyDatabaseOfAStore", StoresFile("Branches=Barbalha\n", {{"Central"}, {"Barbalha", "Database=\n"}}),
+     Malformed("linha 10: Database da seção [Barbalha] está vazia; dê o nome do banco de dados dessa loja, ou tire a "
+               "chave para usar o da seção [Stores]")},
+    {"EmptyDatabaseOfCentral", StoresFile("", {{"Central", "Database=\n"}, {"Juazeiro"}, {"Crato"}, {"SaoPedro"}}),
+     Malformed("linha 6: Database da seção [Central] está vazia; dê o nome do banco de dados dessa loja, ou tire a "
+               "chave para usar o da seção [Stores]")},
+    {"TlsFileOfAnAddedBranchWithoutTls",
+     StoresFile("Branches=Barbalha\n", {{"Central"}, {"Barbalha", "TlsCa=ca.pem\n"}}),
+     Malformed("TlsCa da seção [Barbalha] precisa de Tls=verify nessa seção")},
+    {"EmptyUserOfAnAddedBranch", StoresFile("Branches=Barbalha\n", {{"Central"}, {"Barbalha", "User=\n"}}),
+     Malformed("User da seção [Barbalha] está vazia; dê o nome da conta que lê essa loja, ou tire a chave")},
+};
+
+void PrintTo(const TListRefusal& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
+
+class StoreSettingsBranchRefusal : public testing::TestWithParam<TListRefusal> {};
+
+TEST_P(StoreSettingsBranchRefusal, NamesFileLineAndKey) {
+    TTempDir dir;
+    const fs::path file = WriteFile(dir.Path() / "stores.ini", GetParam().Content);
+    EXPECT_EQ(LoadError(file), "O arquivo de configurações das lojas '" + file.string() + "'" + GetParam().Refusal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StoreSettingsBranchRefusal, testing::ValuesIn(listRefusals),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
 } // namespace
