@@ -215,7 +215,8 @@ std::string HelpText() {
         "--export-pdf ARQUIVO |\n"
         "               --export-summary ARQUIVO...\n"
         "               [--filter FILTRO]... [--text TEXTO] [--sort COLUNA[:desc]] [--alert] [--quiet]\n\n"
-        "Mostra numa janela o estoque da loja central e das filiais Juazeiro, Crato e São Pedro.\n"
+        "Mostra numa janela o estoque da loja central e das filiais Juazeiro, Crato e São Pedro, ou das que\n"
+        "Branches= da seção [Stores] de stores.ini lista (de uma a dezesseis).\n"
         "Com uma ou mais exportações, lê as lojas uma só vez, sem janela, e grava cada arquivo com "
         "as mesmas linhas.\n\n"
         "Opções:\n";
