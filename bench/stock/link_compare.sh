@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
-# Times, in one sitting over the same emulated links (the three branches behind bench/uni/link_stores, the central
-# store direct), each a fresh process: the plain Connector/C fetch of the four stores in turn, the four at once, the
-# four at once with the compressed protocol (plain_fetch), and a refresh through the real window on the offscreen
-# platform (window_refresh) with Compress=off and with Compress=on for the branches. Prints every report and then
-# the medians.
+# Times, in one sitting over the same emulated links (every branch behind a link of its own, bench/uni/link_stores,
+# the central store direct), each a fresh process: the plain Connector/C fetch of all the stores in turn, all at
+# once, all at once with the compressed protocol (plain_fetch), and a refresh through the real window on the
+# offscreen platform (window_refresh) with Compress=off and with Compress=on for the branches. Prints every report
+# and then the medians.
 #
 #   link_compare.sh <build dir> <products> [runs, 3 by default] [round trip ms, 40] [rate Mbit/s each way, 10]
+#     [branches, 1 to 16]
 #
-# OSKAVET_LOADED=1 skips the load (the stores hold the catalog already, bench/load_catalog.sh).
+# The branches are the test stores' three as the design has them, or as many as asked, written by
+# bench/stock/branch_stores.sh. OSKAVET_LOADED=1 skips the load (the stores hold the catalog already,
+# bench/load_catalog.sh).
 set -euo pipefail
 
 (($# >= 2)) || {
-  echo "usage: link_compare.sh <build dir> <products> [runs] [round trip ms] [rate Mbit/s]" >&2
+  echo "usage: link_compare.sh <build dir> <products> [runs] [round trip ms] [rate Mbit/s] [branches]" >&2
   exit 1
 }
 build=$1
@@ -19,8 +22,8 @@ products=$2
 runs=${3:-3}
 roundTrip=${4:-40}
 rate=${5:-10}
+branches=${6:-}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-settings=$("$here/../../scripts/teststores.sh" settings)
 
 [[ ${OSKAVET_LOADED:-0} == 1 ]] || "$here/../load_catalog.sh" "$products" >/dev/null
 folder=$(mktemp -d)
@@ -33,11 +36,17 @@ finish() {
   rm -rf "$folder"
 }
 trap finish EXIT
+if [[ -n $branches ]]; then
+  settings=$("$here/branch_stores.sh" "$folder" "$branches")
+else
+  settings=$("$here/../../scripts/teststores.sh" settings)
+fi
 coproc LINKS { exec "$build/bench/uni/link_stores" "$settings" "$folder" "$roundTrip" "$rate"; }
 links=$LINKS_PID
 # The folder is printed once both settings files are there.
 read -r _ <&"${LINKS[0]}"
-echo "links: the three branches at ${roundTrip} ms round trip, ${rate} Mbit/s each way; the central store direct"
+echo "links: ${branches:-3} branches, each at ${roundTrip} ms round trip, ${rate} Mbit/s each way; the central" \
+  "store direct"
 
 # shellcheck disable=SC2016 # the fields named with $ are the awk program's own
 for ((run = 1; run <= runs; run++)); do

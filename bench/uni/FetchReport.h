@@ -1,9 +1,10 @@
 #pragma once
 
-// What plain_fetch and uni_fetch share: the four statements of a stock refresh and the report of a run.
+// What plain_fetch and uni_fetch share: the statements of a stock refresh and the report of a run.
 
 #include "stores/StoreSettings.h"
 #include "stores/StoreStatements.h"
+#include "stores/Stores.h"
 
 #include <sys/resource.h>
 
@@ -13,16 +14,24 @@
 #include <vector>
 
 struct TStoreStatement {
-    const char* Name;
+    std::string Name; // the refresh's query: qryProdutos, qryJuazeiro, qry<section> of an added branch
     TStoreSetting Store;
+    std::string Database;
     std::vector<std::string> Lines;
 };
 
+// The central store's statement, then every branch's in the order a refresh opens them: for the design's file
+// qryJuazeiro, qryCrato and qrySaoPedro, as the reports always listed them.
 inline std::vector<TStoreStatement> StoreStatements(const TStoreSettings& Settings) {
-    return {{"qryProdutos", Settings.Central, ProductStatement},
-            {"qryJuazeiro", Settings.Juazeiro, BranchStatement},
-            {"qryCrato", Settings.Crato, BranchStatement},
-            {"qrySaoPedro", Settings.SaoPedro, BranchStatement}};
+    std::vector<TStoreStatement> statements{
+        {"qryProdutos", Settings.Central, Settings.DatabaseOf(Settings.Central), ProductStatement}};
+    const TStockBranches branches = BranchesOf(Settings);
+    for (const size_t index : branches.OpenOrder()) {
+        const std::string& section = branches.Columns()[index].Section;
+        const TStoreSetting& store = Settings.Branch(section);
+        statements.push_back({"qry" + section, store, Settings.DatabaseOf(store), BranchStatement});
+    }
+    return statements;
 }
 
 inline std::string JoinLines(const std::vector<std::string>& Lines) {
@@ -41,7 +50,7 @@ inline int Usage(const char* Program) {
 // (read); at the end prints both per statement, their sums and the process's peak resident memory.
 class TFetchReport {
 public:
-    void Start(const char* Name) {
+    void Start(const std::string& Name) {
         lines_.push_back({Name, 0, 0, 0});
         mark_ = Clock::now();
     }
@@ -56,7 +65,8 @@ public:
     void Print() const {
         double open = 0, read = 0;
         for (const auto& line : lines_) {
-            std::printf("%-12s rows=%llu open_ms=%.1f read_ms=%.1f\n", line.name, line.rows, line.openMs, line.readMs);
+            std::printf("%-12s rows=%llu open_ms=%.1f read_ms=%.1f\n", line.name.c_str(), line.rows, line.openMs,
+                        line.readMs);
             open += line.openMs;
             read += line.readMs;
         }
@@ -69,7 +79,7 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
     struct TLine {
-        const char* name;
+        std::string name;
         unsigned long long rows;
         double openMs, readMs;
     };

@@ -1,11 +1,13 @@
-// The three branch stores behind emulated wide-area links, the central store direct: starts a relay (the tests'
-// TLinkRelay) on each branch's own address, writes into <folder> two settings files that reach the stores through
-// them, links-off.ini (Compress=off everywhere) and links-on.ini (Compress=on for the branches), prints their
-// folder once they are there, and holds the links until it is told to end (SIGTERM or SIGINT).
+// Every branch store of a settings file (those Branches= lists, or the design's three) behind an emulated wide-area
+// link of its own, the central store direct: starts a relay (the tests' TLinkRelay) on each branch's own address,
+// writes into <folder> two settings files that reach the stores through them, links-off.ini (Compress=off
+// everywhere) and links-on.ini (Compress=on for the branches), prints their folder once they are there, and holds
+// the links until it is told to end (SIGTERM or SIGINT).
 //
 //   link_stores <stores.ini> <folder> [round trip ms, 40 by default] [rate Mbit/s each way, 10 by default]
 
 #include "stores/StoreSettings.h"
+#include "stores/Stores.h"
 #include "support/LinkRelay.h"
 
 #include <sys/stat.h>
@@ -15,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -23,29 +26,31 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TSection {
-    const char* Name;
-    TStoreSetting TStoreSettings::*Setting;
-    bool Branch;
-};
+std::string Joined(const std::vector<std::string>& Items) {
+    std::string text;
+    for (const auto& item : Items)
+        text += (text.empty() ? "" : ",") + item;
+    return text;
+}
 
-constexpr TSection sections[] = {{"Central", &TStoreSettings::Central, false},
-                                 {"Juazeiro", &TStoreSettings::Juazeiro, true},
-                                 {"Crato", &TStoreSettings::Crato, true},
-                                 {"SaoPedro", &TStoreSettings::SaoPedro, true}};
+// A store's section as the program reads it; the test stores take plain connections.
+void WriteStore(std::ostream& Out, const std::string& Section, const TStoreSetting& Setting, bool Compress) {
+    Out << "[" << Section << "]\nServer=" << Setting.Server << "\nPassword=" << Setting.Password
+        << "\nUser=" << Setting.User << "\nPort=" << Setting.Port << "\nCompress=" << (Compress ? "on" : "off") << "\n";
+    if (!Setting.Database.empty()) Out << "Database=" << Setting.Database << "\n";
+    if (!Setting.Name.empty()) Out << "Name=" << Setting.Name << "\n";
+}
 
-// A settings file as the program reads it; the test stores take plain connections.
+// The settings with the branches' compression as asked; the central store is never compressed, being direct.
 void Write(const fs::path& File, const TStoreSettings& Settings, bool Compress) {
     const fs::path draft = File.string() + ".draft";
     {
         std::ofstream out(draft);
         out << "[Stores]\nDatabase=" << Settings.Database << "\n";
-        for (const auto& section : sections) {
-            const TStoreSetting& setting = Settings.*(section.Setting);
-            out << "[" << section.Name << "]\nServer=" << setting.Server << "\nPassword=" << setting.Password
-                << "\nUser=" << setting.User << "\nPort=" << setting.Port
-                << "\nCompress=" << (Compress && section.Branch ? "on" : "off") << "\n";
-        }
+        if (!Settings.Branches.empty()) out << "Branches=" << Joined(Settings.Branches) << "\n";
+        WriteStore(out, "Central", Settings.Central, false);
+        for (const auto& branch : BranchesOf(Settings).Columns())
+            WriteStore(out, branch.Section, Settings.Branch(branch.Section), Compress);
         if (!out) throw std::runtime_error("cannot write " + draft.string());
     }
     if (::chmod(draft.c_str(), 0600) != 0) throw std::runtime_error("cannot restrict " + draft.string());
@@ -55,9 +60,8 @@ void Write(const fs::path& File, const TStoreSettings& Settings, bool Compress) 
 void Run(const fs::path& SettingsFile, const fs::path& Folder, TLink Link) {
     TStoreSettings settings = LoadStoreSettings(SettingsFile);
     std::vector<std::unique_ptr<TLinkRelay>> relays;
-    for (const auto& section : sections) {
-        TStoreSetting& setting = settings.*(section.Setting);
-        if (!section.Branch) continue;
+    for (const auto& branch : BranchesOf(settings).Columns()) {
+        TStoreSetting& setting = settings.Branch(branch.Section);
         relays.push_back(std::make_unique<TLinkRelay>(setting.Server, setting.Port, setting.Server, Link));
         setting.Port = relays.back()->Port();
     }

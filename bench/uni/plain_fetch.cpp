@@ -1,8 +1,9 @@
-// The yardstick for uni_fetch and the refresh: the four store statements run with Connector/C alone, each result
-// taken with mysql_store_result and every field of every row read, all four results held to the end. Each store is
-// reached at its Port=, as its User=, with the compressed protocol when its Compress=on (TLS is not set up here).
-// In turn (the default), prints the time of each statement and the process's peak memory; "at-once" runs the four
-// on a thread each. Both end with a line of the whole time, connections included ("wall").
+// The yardstick for uni_fetch and the refresh: the central store's statement and every branch's (those Branches=
+// lists, or the design's three) run with Connector/C alone, each result taken with mysql_store_result and every
+// field of every row read, all the results held to the end. Each store is reached at its Port=, as its User=, in its
+// own Database= (else the one of [Stores]), with the compressed protocol when its Compress=on (TLS is not set up
+// here). In turn (the default), prints the time of each statement and the process's peak memory; "at-once" runs
+// them on a thread each. Both end with a line of the whole time, connections included ("wall").
 //
 //   plain_fetch <stores.ini> [in-turn|at-once]
 
@@ -27,12 +28,13 @@ struct TCloser {
 
 using TClock = std::chrono::steady_clock;
 
-std::unique_ptr<MYSQL, TCloser> Connect(const TStoreSettings& Settings, const TStoreSetting& Store) {
+std::unique_ptr<MYSQL, TCloser> Connect(const TStoreStatement& Statement) {
+    const TStoreSetting& store = Statement.Store;
     std::unique_ptr<MYSQL, TCloser> handle(mysql_init(nullptr));
     mysql_optionsv(handle.get(), MYSQL_SET_CHARSET_NAME, "latin1");
-    if (Store.Compress) mysql_optionsv(handle.get(), MYSQL_OPT_COMPRESS, nullptr);
-    if (!mysql_real_connect(handle.get(), Store.Server.c_str(), Store.User.c_str(), Store.Password.c_str(),
-                            Settings.Database.c_str(), static_cast<unsigned>(Store.Port), nullptr, 0) ||
+    if (store.Compress) mysql_optionsv(handle.get(), MYSQL_OPT_COMPRESS, nullptr);
+    if (!mysql_real_connect(handle.get(), store.Server.c_str(), store.User.c_str(), store.Password.c_str(),
+                            Statement.Database.c_str(), static_cast<unsigned>(store.Port), nullptr, 0) ||
         mysql_query(handle.get(), "SET NAMES 'latin1'") != 0)
         throw std::runtime_error(mysql_error(handle.get()));
     return handle;
@@ -69,14 +71,15 @@ void InTurn(const TStoreSettings& Settings) {
     std::vector<std::unique_ptr<MYSQL_RES, TCloser>> results;
     TFetchReport report;
     for (const auto& statement : StoreStatements(Settings)) {
-        auto& handle = connections.emplace_back(Connect(Settings, statement.Store));
+        auto& handle = connections.emplace_back(Connect(statement));
         results.push_back(Fetch(handle.get(), statement, report));
     }
     report.Print();
     PrintWall("in-turn", start);
 }
 
-// Each store on a thread of its own, as a refresh reads them; every thread's report is printed at the end.
+// Each store on a thread of its own, as a refresh reads them; only the whole time is printed, since the threads'
+// statements overlap.
 void AtOnce(const TStoreSettings& Settings) {
     const auto start = TClock::now();
     const auto statements = StoreStatements(Settings);
@@ -89,7 +92,7 @@ void AtOnce(const TStoreSettings& Settings) {
         for (std::size_t i = 0; i < statements.size(); ++i)
             threads.emplace_back([&, i] {
                 try {
-                    connections[i] = Connect(Settings, statements[i].Store);
+                    connections[i] = Connect(statements[i]);
                     results[i] = Fetch(connections[i].get(), statements[i], reports[i]);
                 } catch (const std::exception& error) {
                     errors[i] = error.what();

@@ -1,6 +1,6 @@
-// The four store statements through TUniQuery, as a stock refresh runs them: each connection connected
+// The store statements through TUniQuery, as a stock refresh runs them: each connection connected
 // first, then the query opened (timed) and every field of every row read the way the refresh reads it
-// (timed), all four queries left open to the end. Compare with plain_fetch.
+// (timed), all the queries left open to the end. Compare with plain_fetch.
 //
 //   uni_fetch <stores.ini>
 
@@ -44,7 +44,7 @@ void Run(const char* SettingsFile) {
         auto& connection = connections.emplace_back(statement.Name);
         connection.Server = statement.Store.Server;
         connection.Password = statement.Store.Password;
-        connection.Database = settings.Database;
+        connection.Database = statement.Database;
         connection.Connect();
         auto& query = queries.emplace_back(statement.Name);
         query.Connection = &connection;

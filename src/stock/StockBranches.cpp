@@ -59,6 +59,7 @@ std::vector<size_t> Sequence(size_t Count) {
 
 std::vector<TBranchNaming> DesignNamings() {
     std::vector<TBranchNaming> namings;
+    namings.reserve(DesignBranches.size());
     for (const auto& branch : DesignBranches)
         namings.push_back({std::string(branch.Section), {}});
     return namings;
@@ -69,6 +70,7 @@ std::vector<TBranchNaming> DesignNamings() {
 TStockBranches::TStockBranches() : TStockBranches(DesignNamings(), false) {}
 
 TStockBranches::TStockBranches(const std::vector<TBranchNaming>& Columns, bool Listed) {
+    columns_.reserve(Columns.size());
     for (size_t index = 0; index < Columns.size(); ++index)
         columns_.push_back(BranchOf(Columns[index], index));
     openOrder_ = Listed ? Sequence(columns_.size()) : DesignOpenOrder;
