@@ -249,3 +249,56 @@ TEST(WindowProgramTest, ClosingWhileTheRunWaitsForAStoreEndsTheProgramAtOnce) {
 }
 
 } // namespace
+
+// A file of five branches: the window's columns, its box, its mark, its sort and its panel's tooltip follow the list.
+TEST_F(WindowTest, FiveListedBranchesHaveTheirColumnsBoxMarkAndTooltipInTheListsOrder) {
+    stores.Load(Store::Central, {Product(1, "ARROZ", 10, 2, 1), Product(2, "FEIJAO", 1, 2, 1)});
+    stores.Load(Store::Crato, {Stock(1, 1)});
+    stores.Load(Store::Juazeiro, {Stock(1, 2), Stock(7, 1)});
+    stores.Exec(Store::Juazeiro, "CREATE DATABASE IF NOT EXISTS oskavet_barbalha; CREATE TABLE IF NOT EXISTS "
+                                 "oskavet_barbalha.cadprod LIKE oskavet.cadprod; TRUNCATE oskavet_barbalha.cadprod; "
+                                 "INSERT INTO oskavet_barbalha.cadprod VALUES (1, 'X', 'UN', 1, 1, 4, 'N'), "
+                                 "(2, 'X', 'UN', 1, 1, 3, 'N')");
+    TStoreSettings settings = stores.Settings();
+    settings.Branches = {"Crato", "Juazeiro", "SaoPedro", "Barbalha", "Iguatu"};
+    settings.Added["Barbalha"] = settings.Juazeiro;
+    settings.Added["Barbalha"].Database = "oskavet_barbalha";
+    settings.Added["Iguatu"] = settings.SaoPedro;
+    settings.Added["Iguatu"].Server = "127.0.0.6";
+    settings.Added["Iguatu"].Name = "Iguatu Centro";
+    TForm1 listed(settings);
+    listed.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&listed));
+    QTest::mouseClick(listed.Button1, Qt::LeftButton);
+
+    ASSERT_EQ(answerer.Boxes().size(), 1u);
+    EXPECT_EQ(answerer.Boxes()[0].Text, "Não posso conectar em Iguatu Centro");
+    const auto cell = [&listed](int Row, int Column) {
+        return listed.DBGrid1->model()->index(Row, Column).data().toString().toStdString();
+    };
+    const auto title = [&listed](int Column) {
+        return listed.DBGrid1->model()->headerData(Column, Qt::Horizontal).toString().toStdString();
+    };
+    const std::vector<std::string> branches{"CRATO", "JUAZEIRO", "SÃO PEDRO", "BARBALHA", "IGUATU CENTRO"};
+    for (size_t branch = 0; branch < branches.size(); ++branch)
+        EXPECT_EQ(title(7 + static_cast<int>(branch)), branches[branch]);
+    EXPECT_EQ(title(12), "TOT.PREÇO VENDA");
+    // ARROZ: 10 at the centre, 1 at Crato, 2 at Juazeiro, 4 at Barbalha.
+    EXPECT_EQ(cell(0, 5), "17");
+    EXPECT_EQ(cell(0, 10), "04");
+    EXPECT_EQ(cell(0, 11), "");
+    EXPECT_EQ(cell(0, 12), "34,00");
+    EXPECT_TRUE(listed.DBGrid1->TitleMark(11).startsWith(QStringLiteral("Iguatu Centro: não foi possível ler às ")));
+    EXPECT_TRUE(listed.DBGrid1->TitleMark(10).isEmpty());
+    EXPECT_EQ(listed.Label4->Caption(), "42,00");
+
+    listed.SortBy(10, Qt::AscendingOrder);
+    EXPECT_EQ(cell(0, 1), "FEIJAO");
+    const std::string tip = listed.Panel1->toolTip().toStdString();
+    const auto at = [&tip](const char* Branch) { return tip.find(std::string("\n    ") + Branch + ": "); };
+    EXPECT_LT(at("Crato"), at("Juazeiro"));
+    EXPECT_LT(at("Juazeiro"), at("São Pedro"));
+    EXPECT_LT(at("São Pedro"), at("Barbalha"));
+    EXPECT_LT(at("Barbalha"), at("Iguatu Centro"));
+    EXPECT_NE(tip.find("\n    Juazeiro: 1"), std::string::npos) << tip;
+}
