@@ -296,6 +296,17 @@ TEST_P(BranchListTest, TheUnattendedExportsTitleEveryBranchAndExitWithTheBranchC
         EXPECT_EQ(sheet.at(cell), "s:" + titles[column]) << cell;
     }
     EXPECT_EQ(sheet.at("Estoque!F2"), "n:" + std::to_string(static_cast<int>(EverywhereTotal(Sections().size() - 1))));
+    // The log tells the branches in the list's order, then the central store.
+    const std::string log = FileText(folder.Path() / "state" / "oskavet" / "refresh.log");
+    size_t from = 0;
+    for (size_t position = 0; position < Sections().size(); ++position) {
+        const std::string& section = Sections()[position];
+        const std::string name = section == "SaoPedro" ? "São Pedro" : section;
+        const size_t at = log.find("; " + name + (position + 1 == Sections().size() ? " não lida " : " lida "), from);
+        ASSERT_NE(at, std::string::npos) << name << "\n" << log;
+        from = at + 1;
+    }
+    EXPECT_NE(log.find("; Central lida ", from), std::string::npos) << log;
     const std::string pages = CommandOutput("pdftotext -layout -enc UTF-8 '" + pdf.string() + "' - 2>&1");
     for (const auto& title : titles)
         EXPECT_NE(pages.find(title.substr(0, title.find(' '))), std::string::npos) << title << "\n" << pages;
