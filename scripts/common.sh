@@ -98,7 +98,7 @@ check_tidy() {
 # and its kept corpus.
 build_fuzzers() {
   cmake -S "$(project_dir)" -B "$(project_dir)/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_COMPILER=clang++ -DOSKAVET_FUZZ=ON -DOSKAVET_WITH_QT=OFF -DOSKAVET_BENCHMARKS=OFF
+    -DCMAKE_CXX_COMPILER=clang++ -DOSKAVET_FUZZ=ON -DOSKAVET_WITH_QT=OFF -DOSKAVET_BENCHMARKS=OFF -DOSKAVET_UNITY=ON
   cmake --build "$(project_dir)/build-fuzz" -j2 --target fuzzers
 }
 
@@ -122,7 +122,7 @@ check_package() {
 # this kernel's wider random mappings can fall where ThreadSanitizer keeps its shadow memory.
 build_tsan_tests() {
   cmake -S "$(project_dir)" -B "$(project_dir)/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DOSKAVET_TSAN=ON -DOSKAVET_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1"
+    -DOSKAVET_TSAN=ON -DOSKAVET_BENCHMARKS=OFF -DOSKAVET_UNITY=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1"
   cmake --build "$(project_dir)/build-tsan" -j2 --target threaded_tests
 }
 

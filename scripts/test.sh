@@ -48,7 +48,8 @@ step joined tidy
 step check_package build
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer; ThreadSanitizer's build beside their
 # run, and the fuzz targets' beside ThreadSanitizer's run. Each run of tests has the sets of stores to itself.
-step build_project build-asan -DOSKAVET_SANITIZE=ON -DOSKAVET_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1"
+step build_project build-asan -DOSKAVET_SANITIZE=ON -DOSKAVET_BENCHMARKS=OFF -DOSKAVET_UNITY=ON \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1"
 beside tsan build_tsan_tests
 step run_tests build-asan
 step joined tsan

@@ -10,14 +10,14 @@
 
 namespace {
 
-constexpr int EditWidth = 200;
+constexpr int FilterEditWidth = 200;
 
 } // namespace
 
 TFilterBar::TFilterBar(QWidget* Parent) : QWidget(Parent), edit_(new QLineEdit(this)) {
     auto* caption = new QLabel(QStringLiteral("&Filtrar:"), this);
     caption->setBuddy(edit_);
-    edit_->setFixedWidth(EditWidth);
+    edit_->setFixedWidth(FilterEditWidth);
     edit_->setClearButtonEnabled(true);
     edit_->setPlaceholderText(QString::fromUtf8(FindPlaceholder));
     negative_ = AddCheck(QString::fromUtf8(NegativeFilterCaption));

@@ -10,14 +10,14 @@
 namespace {
 
 const QColor NotFoundColor(255, 204, 204);
-constexpr int EditWidth = 240;
+constexpr int FindEditWidth = 240;
 
 } // namespace
 
 TFindBar::TFindBar(QWidget* Parent) : QWidget(Parent), edit_(new QLineEdit(this)), note_(new QLabel(this)) {
     auto* caption = new QLabel(QStringLiteral("Localizar:"), this);
     caption->setBuddy(edit_);
-    edit_->setFixedWidth(EditWidth);
+    edit_->setFixedWidth(FindEditWidth);
     edit_->setClearButtonEnabled(true);
     edit_->setPlaceholderText(QString::fromUtf8(FindPlaceholder));
     edit_->installEventFilter(this);

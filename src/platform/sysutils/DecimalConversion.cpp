@@ -27,16 +27,6 @@ constexpr auto Pow5 = [] {
     return table;
 }();
 
-constexpr auto Pow10 = [] {
-    struct Table {
-        uint64_t Values[20];
-    } table{};
-    table.Values[0] = 1;
-    for (int i = 1; i < 20; ++i)
-        table.Values[i] = table.Values[i - 1] * 10;
-    return table;
-}();
-
 constexpr auto Pow10Extended = [] {
     struct Table {
         long double Values[MaxFastPower + 1];
@@ -97,7 +87,7 @@ std::optional<ScaledValue> ScaleFast(const BinaryParts& Parts, int Scale) {
 
 DecimalDigits RoundHalfEven(uint64_t Whole, int HalfComparison, int Exponent, int Precision) {
     if (HalfComparison > 0 || (HalfComparison == 0 && (Whole & 1) != 0)) ++Whole;
-    if (Whole == Pow10.Values[Precision]) return {Pow10.Values[Precision - 1], Exponent + 1};
+    if (Whole == PowersOfTen[Precision]) return {PowersOfTen[Precision - 1], Exponent + 1};
     return {Whole, Exponent};
 }
 
@@ -282,9 +272,9 @@ DecimalDigits RoundToSignificantDigits(const BinaryParts& Parts, int Precision) 
     for (;;) {
         std::optional<ScaledValue> scaled = ScaleFast(Parts, Precision - 1 - exponent);
         if (!scaled) return RoundSlow(Parts, Precision, exponent);
-        if (scaled->Whole >= Pow10.Values[Precision])
+        if (scaled->Whole >= PowersOfTen[Precision])
             ++exponent;
-        else if (scaled->Whole < Pow10.Values[Precision - 1])
+        else if (scaled->Whole < PowersOfTen[Precision - 1])
             --exponent;
         else
             return RoundHalfEven(scaled->Whole, scaled->HalfComparison, exponent, Precision);

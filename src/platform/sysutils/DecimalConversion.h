@@ -1,11 +1,21 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
 // Exact conversions between the extended-precision binary format and decimal digits, without the C library
 // (whose printing and parsing follow the process's C locale). Both directions round correctly: the decimal
 // digits are those of the exact binary value, and a decimal text becomes the nearest extended value.
+
+// 10^0 to 10^19: every power of ten a uint64_t holds.
+inline constexpr std::array<uint64_t, 20> PowersOfTen = [] {
+    std::array<uint64_t, 20> powers{};
+    powers[0] = 1;
+    for (size_t i = 1; i < powers.size(); ++i)
+        powers[i] = powers[i - 1] * 10;
+    return powers;
+}();
 
 // A finite extended value split into its exact parts: (-1)^Negative * Mantissa * 2^Exponent.
 struct BinaryParts {

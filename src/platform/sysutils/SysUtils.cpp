@@ -69,16 +69,6 @@ char* WriteDigitsBackward(char* End, uint128 Value, int MinDigits) {
     return WriteDigitsBackward(middle, static_cast<uint64_t>(Value / Pow10To19), MinDigits - 19);
 }
 
-constexpr auto Pow10 = [] {
-    struct Table {
-        uint64_t Values[DisplayPrecision + 1];
-    } table{};
-    table.Values[0] = 1;
-    for (int i = 1; i <= DisplayPrecision; ++i)
-        table.Values[i] = table.Values[i - 1] * 10;
-    return table;
-}();
-
 std::string NonFiniteText(long double Value) {
     if (std::isnan(Value)) return "NAN";
     return Value < 0 ? "-INF" : "INF";
@@ -116,12 +106,12 @@ size_t DisplayLength(size_t DigitCount, const DisplayFormat& Format, const TForm
 // The 18 significant digits cut to the format's decimals, half away from zero on the first digit cut off.
 uint128 CutToDecimals(const DecimalDigits& Rounded, int Decimals) {
     int cut = DisplayPrecision - 1 - Rounded.Exponent - Decimals;
-    if (cut <= 0) return static_cast<uint128>(Rounded.Mantissa) * Pow10.Values[-cut];
+    if (cut <= 0) return static_cast<uint128>(Rounded.Mantissa) * PowersOfTen[-cut];
     if (cut > DisplayPrecision) return 0;
-    uint64_t kept = Rounded.Mantissa / Pow10.Values[cut];
-    uint64_t rest = Rounded.Mantissa - kept * Pow10.Values[cut];
+    uint64_t kept = Rounded.Mantissa / PowersOfTen[cut];
+    uint64_t rest = Rounded.Mantissa - kept * PowersOfTen[cut];
     // The first digit cut off is 5 or more.
-    return rest * 2 >= Pow10.Values[cut] ? kept + 1 : kept;
+    return rest * 2 >= PowersOfTen[cut] ? kept + 1 : kept;
 }
 
 std::string GeneralText(const BinaryParts& Parts, const TFormatSettings& Settings) {
