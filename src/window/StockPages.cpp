@@ -163,7 +163,13 @@ double TStockPages::PaintHeader(QPainter& Painter, int Page) const {
 
 double TStockPages::PaintOpening(QPainter& Painter, double Top) const {
     Painter.setPen(Qt::black);
-    const double valueRight = lefts_.size() > 2 ? lefts_[2] + widths_[2] : pageWidth_ / 3;
+    // Under the third column's right edge, as on the window's panel, unless the columns are narrow (many stores):
+    // then past the longest caption.
+    const QFontMetricsF bold(boldFont_, Painter.device());
+    double valueRight = lefts_.size() > 2 ? lefts_[2] + widths_[2] : pageWidth_ / 3;
+    for (const auto& total : look_.Totals)
+        valueRight = std::max(valueRight, bold.horizontalAdvance(QString::fromStdString(total.Caption)) + 2 * inset_ +
+                                              body_.horizontalAdvance(QString::fromStdString(total.Text)));
     for (const auto& total : look_.Totals) {
         const QRectF line(0, Top, pageWidth_, lineHeight_);
         Painter.setFont(boldFont_);
