@@ -261,26 +261,36 @@ void TStockPages::PaintSummaryChart(QPainter& Painter, const QRectF& Area) const
                          Qt::AlignLeft | Qt::AlignVCenter, text);
         legendLeft += lineHeight_ * 2 + body_.horizontalAdvance(text);
     }
+    // Every bar first, then the texts: a bar painted after its neighbour's value would cover part of it.
+    const auto shapeOf = [&](qsizetype Store, size_t Set) {
+        const double groupLeft = Area.left() + group * static_cast<double>(Store);
+        const double value = summary.Values[static_cast<size_t>(Store)][Set];
+        const double height = std::max(0.0, value) / top * (base - barsTop);
+        return QRectF(groupLeft + group * 0.15 + bar * static_cast<double>(Set), base - height, bar, height);
+    };
     for (qsizetype store = 0; store < summary.Stores.size(); ++store) {
-        const double groupLeft = Area.left() + group * static_cast<double>(store);
         for (size_t set = 0; set < 2; ++set) {
-            const double value = summary.Values[static_cast<size_t>(store)][set];
-            const double height = std::max(0.0, value) / top * (base - barsTop);
-            const QRectF shape(groupLeft + group * 0.15 + bar * static_cast<double>(set), base - height, bar, height);
             QPainterPath path;
-            path.addRect(shape);
+            path.addRect(shapeOf(store, set));
             Painter.fillPath(path, QColor::fromRgb(SummaryBars[set].Color));
+        }
+    }
+    Painter.setPen(Qt::black);
+    for (qsizetype store = 0; store < summary.Stores.size(); ++store) {
+        for (size_t set = 0; set < 2; ++set) {
             // The values stand over their bars, the second a line higher, so that neighbours never overlap. They are
             // the table's own texts of the two values, its last two columns.
+            const QRectF shape = shapeOf(store, set);
             const QStringList& line = summary.Lines[static_cast<size_t>(store)];
             const QString text = line[line.size() - 2 + static_cast<qsizetype>(set)];
             const double textTop = shape.top() - lineHeight_ * static_cast<double>(set + 1);
-            Painter.setPen(Qt::black);
             Painter.drawText(QRectF(shape.center().x() - group / 2, textTop, group, lineHeight_),
                              Qt::AlignHCenter | Qt::AlignBottom, text);
         }
+        // A title wider than its group (many stores) is cut with "…" rather than run into its neighbours'.
+        const double groupLeft = Area.left() + group * static_cast<double>(store);
         Painter.drawText(QRectF(groupLeft, base, group, lineHeight_), Qt::AlignHCenter | Qt::AlignVCenter,
-                         summary.Stores[store]);
+                         Fitted(summary.Stores[store], group - inset_).first);
     }
     Painter.setPen(QPen(Qt::black, 0.5 * point_));
     Painter.drawLine(QPointF(Area.left(), base), QPointF(Area.right(), base));
