@@ -7,6 +7,7 @@
 #include "common/SettingsScope.h"
 #include "common/XlsxReader.h"
 #include "stock/MoneyTotal.h"
+#include "stock/RefreshFixture.h"
 #include "stock/StockColumns.h"
 #include "stock/StockRefresh.h"
 #include "stock/StockView.h"
@@ -178,10 +179,10 @@ protected:
 };
 
 // The refresh of the stores the file lists, with what it was asked to show.
-struct TListRefresh : TStockRefreshHost {
+struct TListRefresh {
     explicit TListRefresh(const TStoreSettings& Settings) : tables(BranchesOf(Settings)), shop(Settings) {}
 
-    void Run() { RefreshStock(tables, shop.Queries(), *this); }
+    void Run() { RefreshStock(tables, shop.Queries(), host); }
 
     // Row RecNo's cell of the column titled Title.
     std::string Cell(int RecNo, const std::string& Title) {
@@ -189,24 +190,16 @@ struct TListRefresh : TStockRefreshHost {
         return tables.memEstoque.FieldByName(*StockColumnField(Title, tables.Branches()))->DisplayText();
     }
 
-    void SetGaugeVisible(bool) override {}
-    void SetGaugeMaxValue(int) override {}
-    void SetGaugeProgress(int) override {}
-    void SetCostTotal(const std::string& Text) override { cost = Text; }
-    void SetSaleTotal(const std::string& Text) override { sale = Text; }
-    int MessageBox(const std::string& Text, const std::string&, int) override {
-        boxes.push_back(Text);
-        return 1;
+    std::vector<std::string> Boxes() const {
+        std::vector<std::string> texts;
+        for (const auto& box : host.boxes)
+            texts.push_back(box.text);
+        return texts;
     }
-    void ProcessMessages() override {}
-    void BranchUnread(const TUnreadBranch& Branch) override { unread.push_back(Branch.FieldName); }
-    void RefreshEnded(const TRefreshSummary& Summary) override { summary = Summary; }
 
     TStockTables tables;
     TStores shop;
-    std::string cost, sale;
-    std::vector<std::string> boxes, unread;
-    TRefreshSummary summary;
+    RecordingHost host;
 };
 
 TEST_P(BranchListTest, TheGridHasAColumnPerBranchAndSumsEveryStore) {
@@ -217,7 +210,7 @@ TEST_P(BranchListTest, TheGridHasAColumnPerBranchAndSumsEveryStore) {
     EXPECT_EQ(titles, ExpectedTitles());
 
     refresh.Run();
-    EXPECT_TRUE(refresh.boxes.empty());
+    EXPECT_TRUE(refresh.host.boxes.empty());
     ASSERT_EQ(refresh.tables.memEstoque.RecordCount(), 3);
     // By description: ARROZ, FEIJAO, MILHO.
     const double total = EverywhereTotal();
@@ -231,11 +224,12 @@ TEST_P(BranchListTest, TheGridHasAColumnPerBranchAndSumsEveryStore) {
         EXPECT_EQ(refresh.Cell(3, title), "") << title;
     }
     const double feijao = 4 + std::ceil(static_cast<double>(Sections().size()) / 2);
-    EXPECT_EQ(refresh.cost, Money((total + feijao) * Cost));
-    EXPECT_EQ(refresh.sale, Money((total + feijao) * Price));
-    ASSERT_EQ(refresh.summary.Branches.size(), Sections().size());
+    EXPECT_EQ(refresh.host.cost, Money((total + feijao) * Cost));
+    EXPECT_EQ(refresh.host.sale, Money((total + feijao) * Price));
+    ASSERT_TRUE(refresh.host.summary);
+    ASSERT_EQ(refresh.host.summary->Branches.size(), Sections().size());
     for (size_t position = 0; position < Sections().size(); ++position)
-        EXPECT_EQ(refresh.summary.Branches[position].Branch, Names(refresh.tables.Branches())[position]);
+        EXPECT_EQ(refresh.host.summary->Branches[position].Branch, Names(refresh.tables.Branches())[position]);
 }
 
 TEST_P(BranchListTest, ABranchDownAmongThemIsWarnedMarkedAndTheOthersRead) {
@@ -250,8 +244,9 @@ TEST_P(BranchListTest, ABranchDownAmongThemIsWarnedMarkedAndTheOthersRead) {
     const auto design = designBoxes.find(Sections()[down]);
     const std::string expectedBox =
         design != designBoxes.end() ? design->second : "Não posso conectar em " + branch.Name;
-    EXPECT_EQ(refresh.boxes, std::vector<std::string>{expectedBox});
-    EXPECT_EQ(refresh.unread, std::vector<std::string>{branch.FieldName});
+    EXPECT_EQ(refresh.Boxes(), std::vector<std::string>{expectedBox});
+    ASSERT_EQ(refresh.host.unread.size(), 1U);
+    EXPECT_EQ(refresh.host.unread[0].FieldName, branch.FieldName);
     EXPECT_EQ(refresh.Cell(1, "ESTOQUE"), std::to_string(static_cast<int>(EverywhereTotal(down))));
     EXPECT_EQ(refresh.Cell(1, branch.Title), "");
     for (size_t position = 0; position < Sections().size(); ++position) {
