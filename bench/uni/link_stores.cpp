@@ -49,7 +49,8 @@ void Write(const fs::path& File, const TStoreSettings& Settings, bool Compress) 
         out << "[Stores]\nDatabase=" << Settings.Database << "\n";
         if (!Settings.Branches.empty()) out << "Branches=" << Joined(Settings.Branches) << "\n";
         WriteStore(out, "Central", Settings.Central, false);
-        for (const auto& branch : BranchesOf(Settings).Columns())
+        const TStockBranches branches = BranchesOf(Settings);
+        for (const auto& branch : branches.Columns())
             WriteStore(out, branch.Section, Settings.Branch(branch.Section), Compress);
         if (!out) throw std::runtime_error("cannot write " + draft.string());
     }
@@ -60,7 +61,8 @@ void Write(const fs::path& File, const TStoreSettings& Settings, bool Compress) 
 void Run(const fs::path& SettingsFile, const fs::path& Folder, TLink Link) {
     TStoreSettings settings = LoadStoreSettings(SettingsFile);
     std::vector<std::unique_ptr<TLinkRelay>> relays;
-    for (const auto& branch : BranchesOf(settings).Columns()) {
+    const TStockBranches branches = BranchesOf(settings);
+    for (const auto& branch : branches.Columns()) {
         TStoreSetting& setting = settings.Branch(branch.Section);
         relays.push_back(std::make_unique<TLinkRelay>(setting.Server, setting.Port, setting.Server, Link));
         setting.Port = relays.back()->Port();

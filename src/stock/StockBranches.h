@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // A branch store as the grid, the refresh and every document name it.
@@ -31,7 +32,9 @@ public:
     // keep the design's order.
     TStockBranches(const std::vector<TBranchNaming>& Columns, bool Listed);
 
-    const std::vector<TStockBranch>& Columns() const { return columns_; }
+    const std::vector<TStockBranch>& Columns() const& { return columns_; }
+    // Of a list about to go (BranchesOf(...).Columns() in a loop's head): its own copy, never a reference into it.
+    std::vector<TStockBranch> Columns() && { return std::move(columns_); }
     size_t Count() const { return columns_.size(); }
     // Indices of Columns, in the order the refresh opens the branches and warns of those it cannot read.
     const std::vector<size_t>& OpenOrder() const { return openOrder_; }
