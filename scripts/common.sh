@@ -84,12 +84,17 @@ check_format() {
   git -C "$top" ls-files -z '*.cpp' '*.h' | (cd "$top" && xargs -0 clang-format --dry-run --Werror)
 }
 
-# clang-tidy's checks of .clang-tidy on every source file of src, with the compile commands of a build.
+# clang-tidy's checks of .clang-tidy on every source file of src, with the compile commands of a tree configured for
+# it alone, one unit per source, and never built: the builds compile src in unity units, whose commands name the
+# units instead of the sources.
 check_tidy() {
-  local top
+  local top dir
   top=$(project_dir)
-  run-clang-tidy -quiet -j 2 -p "$top/$1" "$top/src/.*\.cpp\$" >"$top/$1/clang-tidy.log" 2>&1 || {
-    grep -E 'warning:|error:' "$top/$1/clang-tidy.log" >&2
+  dir="$top/${1:-build-tidy}"
+  cmake -S "$top" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+    -DOSKAVET_TESTS=OFF -DOSKAVET_BENCHMARKS=OFF -DOSKAVET_UNITY=OFF >/dev/null
+  run-clang-tidy -quiet -j 2 -p "$dir" "$top/src/.*\.cpp\$" >"$dir/clang-tidy.log" 2>&1 || {
+    grep -E 'warning:|error:' "$dir/clang-tidy.log" >&2
     return 1
   }
 }

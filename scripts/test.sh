@@ -41,8 +41,8 @@ step bash "$here/teststores.sh" start
 step check_format
 # The builds that check keep line tables only (-g1): enough for every backtrace and sanitizer report, and less
 # to compile and link than full debugging information.
-step build_project build -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
-beside tidy check_tidy build
+step build_project build -DOSKAVET_UNITY=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+beside tidy check_tidy build-tidy
 step run_tests build
 step joined tidy
 step check_package build

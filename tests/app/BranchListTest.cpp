@@ -218,7 +218,7 @@ TEST_P(BranchListTest, TheGridHasAColumnPerBranchAndSumsEveryStore) {
     EXPECT_EQ(refresh.Cell(1, "TOT.PREÇO VENDA"), Money(total * Price));
     EXPECT_EQ(refresh.Cell(1, "TOT.PREÇO CUSTO"), Money(total * Cost));
     for (size_t position = 0; position < Sections().size(); ++position) {
-        const std::string& title = ExpectedTitles()[7 + position];
+        const std::string title = ExpectedTitles()[7 + position];
         EXPECT_EQ(refresh.Cell(1, title), FormatFloat("00", BranchStock(position), FormatSettings())) << title;
         EXPECT_EQ(refresh.Cell(2, title), position % 2 == 0 ? "01" : "") << title;
         EXPECT_EQ(refresh.Cell(3, title), "") << title;
