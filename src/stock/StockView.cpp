@@ -1,6 +1,7 @@
 #include "stock/StockView.h"
 
 #include "stock/MoneyTotal.h"
+#include "stock/StockComparison.h"
 #include "stock/StockFind.h"
 
 #include <algorithm>
@@ -327,6 +328,7 @@ bool TStockView::Passes(uint32_t Row, const std::optional<int64_t>& Code, const 
                         TBranchBits ReadBranches) const {
     if (filter_.Negative && !negative_[Row]) return false;
     if (filter_.NoStock && !noStock_[Row]) return false;
+    if (filter_.Changed && !(comparison_ && comparison_->Changed(Row))) return false;
     if (filter_.Missing && (missingIn_[Row] & ReadBranches) == 0) return false;
     if (Folded.empty()) return filter_.Text.empty();
     if (Code && codes_[Row] == *Code) return true;
@@ -337,12 +339,47 @@ std::string_view TStockView::Description(uint32_t Row) const {
     return {text_.data() + starts_[Row], starts_[Row + 1] - starts_[Row] - 1};
 }
 
+void TStockView::SetComparison(const TStockComparison* Comparison) {
+    comparison_ = Comparison;
+    std::erase_if(keys_, [this](const auto& Keys) { return DifferenceColumn(Keys.first).has_value(); });
+}
+
+// The column of the comparison's differences that a field of its columns shows: a store's, or the total stock's.
+std::optional<size_t> TStockView::DifferenceColumn(const std::string& FieldName) const {
+    for (size_t store = 0; store < tables_.StockFields.size(); ++store)
+        if (FieldName == DifferenceFieldName(tables_.StockFields[store]->FieldName())) return store;
+    if (FieldName == DifferenceFieldName(tables_.memEstoqueqt->FieldName())) return tables_.StockFields.size();
+    return std::nullopt;
+}
+
+// A difference read as a number column is: a row without one is an empty cell.
+void TStockView::ReadDifferenceKeys(size_t Column, std::vector<double>& Numbers, std::vector<bool>& Empty) {
+    Numbers.assign(Empty.size(), 0);
+    for (size_t row = 0; row < Empty.size(); ++row) {
+        Breathe(row);
+        const auto difference = comparison_ && row < comparison_->RowCount()
+                                    ? comparison_->Difference(static_cast<uint32_t>(row), Column)
+                                    : std::nullopt;
+        Empty[row] = !difference;
+        Numbers[row] = static_cast<double>(difference.value_or(0));
+    }
+}
+
 TStockView::TSortKeys& TStockView::KeysOf(const std::string& FieldName) {
     if (const auto found = keys_.find(FieldName); found != keys_.end()) return found->second;
     TFDMemTable& table = tables_.memEstoque;
+    const auto rows = static_cast<uint32_t>(table.BaseCount());
+    if (const auto column = DifferenceColumn(FieldName)) {
+        TSortKeys keys;
+        std::vector<bool> empty(rows, false);
+        ReadDifferenceKeys(*column, keys.numbers, empty);
+        for (uint32_t row = 0; row < rows; ++row)
+            (empty[row] ? keys.empty : keys.ascending).push_back(row);
+        SortAscending(keys);
+        return keys_.emplace(FieldName, std::move(keys)).first->second;
+    }
     const TField* field = table.FieldByName(FieldName);
     const auto* text = dynamic_cast<const TStringField*>(field);
-    const auto rows = static_cast<uint32_t>(table.BaseCount());
     TSortKeys keys;
     keys.description = field == tables_.memEstoquedescricao;
     std::vector<bool> empty(rows, false);
@@ -466,6 +503,13 @@ std::vector<uint32_t> TStockView::Sorted(const TStockSort& Sort) {
             Breathe(seen++);
             if (all || Passes(row, code, folded, read)) rows.push_back(row);
         }
+    return rows;
+}
+
+std::vector<uint32_t> TStockView::ShownRows() const {
+    if (tables_.memEstoque.HasView()) return shown_;
+    std::vector<uint32_t> rows(static_cast<size_t>(tables_.memEstoque.BaseCount()));
+    std::iota(rows.begin(), rows.end(), 0u);
     return rows;
 }
 

@@ -1,0 +1,246 @@
+#include "stock/StockComparison.h"
+
+#include "stock/MoneyTotal.h"
+#include "stock/StockColumns.h"
+#include "stock/StockFind.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <span>
+
+namespace {
+
+constexpr const char* DifferencePrefix = "DIF. ";
+constexpr const char* ChangeTitle = "SITUAÇÃO";
+
+// A price or a cost as an export writes it, to the cent: the file holds no more of it.
+int64_t Cents(std::optional<double> Value) {
+    return std::llround(Value.value_or(0) * 100);
+}
+
+int32_t Stored(int64_t Difference) {
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(Difference, std::numeric_limits<int32_t>::min() + 1, std::numeric_limits<int32_t>::max()));
+}
+
+} // namespace
+
+std::string ChangeText(TChange Change) {
+    switch (Change) {
+    case TChange::Changed:
+        return "alterado";
+    case TChange::New:
+        return "novo";
+    case TChange::Gone:
+        return "saiu";
+    case TChange::Same:
+        break;
+    }
+    return {};
+}
+
+std::string DifferenceFieldName(const std::string& FieldName) {
+    return "dif_" + FieldName;
+}
+
+std::vector<TColumn> ComparisonColumns(const TStockBranches& Branches) {
+    std::vector<TColumn> columns;
+    for (const auto& column : StockColumns(Branches)) {
+        columns.push_back(column);
+        const bool stock = column.FieldName == "qt" || column.FieldName == "qt1" || Branches.ByField(column.FieldName);
+        if (stock) columns.push_back({DifferenceFieldName(column.FieldName), DifferencePrefix + column.Title, {}, {}});
+    }
+    columns.push_back({ChangeFieldName, ChangeTitle, {}, {}});
+    return columns;
+}
+
+std::vector<TTableColumn> ComparisonTableColumns(const TStockBranches& Branches) {
+    std::vector<TTableColumn> columns;
+    for (const auto& column : ComparisonColumns(Branches))
+        columns.push_back({column.FieldName, column.Title});
+    return columns;
+}
+
+TStockComparison::TStockComparison(const TStockTables& Tables, std::shared_ptr<const TStockExport> File,
+                                   const std::vector<std::string>& ReadFields, const std::function<void()>& Breathe)
+    : file_(std::move(File)), columns_(Tables.StockFields.size() + 1) {
+    const TStockExport& file = *file_;
+    const size_t stores = Tables.StockFields.size();
+    for (const TField* field : Tables.StockFields)
+        readStores_.push_back(field == Tables.memEstoqueqt1 ||
+                              std::find(ReadFields.begin(), ReadFields.end(), field->FieldName()) != ReadFields.end());
+    const auto rows = static_cast<size_t>(Tables.memEstoque.BaseCount());
+    std::vector<int32_t> codes;
+    codes.reserve(rows);
+    const TField* codeField[] = {Tables.memEstoquecodprod};
+    Tables.memEstoque.ReadNumbers(codeField, [&codes](int, std::span<const std::optional<double>> Values) {
+        codes.push_back(static_cast<int32_t>(Values[0].value_or(0)));
+    });
+    change_.assign(rows, static_cast<uint8_t>(TChange::Same));
+    differences_.assign(rows * columns_, NoDifference);
+    std::vector<bool> matched(file.RowCount(), false);
+    TMoneyTotal tableCost, tableSale, fileCost, fileSale;
+    Tables.ReadStocks([&](int Index, std::span<const std::optional<double>> Stocks, double Cost, double Price,
+                          const TStockValues& Values) {
+        const auto row = static_cast<size_t>(Index);
+        if (row % 4096 == 0 && Breathe) Breathe();
+        tableCost.AddPositive(Values.Cost);
+        tableSale.AddPositive(Values.Sale);
+        int32_t* differences = differences_.data() + row * columns_;
+        const auto fileRow = file.RowOf(codes[row]);
+        if (!fileRow) {
+            change_[row] = static_cast<uint8_t>(TChange::New);
+            ++new_;
+            for (size_t store = 0; store < stores; ++store)
+                if (Stocks[store] && readStores_[store]) differences[store] = TFloatField::IntegerOf(*Stocks[store]);
+            differences[stores] = Values.Stock;
+            return;
+        }
+        matched[*fileRow] = true;
+        bool changed = Cents(Cost) != Cents(file.Cost(*fileRow)) || Cents(Price) != Cents(file.Price(*fileRow));
+        for (size_t store = 0; store < stores; ++store) {
+            const auto before = file.Stock(*fileRow, store);
+            if (!readStores_[store] || (!Stocks[store] && !before)) continue;
+            const int64_t now = Stocks[store] ? TFloatField::IntegerOf(*Stocks[store]) : 0;
+            differences[store] = Stored(now - before.value_or(0));
+            changed = changed || !Stocks[store] || !before || differences[store] != 0;
+        }
+        differences[stores] = Stored(int64_t(Values.Stock) - file.Values(*fileRow).Stock);
+        if (changed) {
+            change_[row] = static_cast<uint8_t>(TChange::Changed);
+            ++changed_;
+        }
+    });
+    for (size_t row = 0; row < file.RowCount(); ++row) {
+        const TStockValues values = file.Values(row);
+        fileCost.AddPositive(values.Cost);
+        fileSale.AddPositive(values.Sale);
+        if (!matched[row]) gone_.push_back(static_cast<uint32_t>(row));
+    }
+    costDifference_ = tableCost.Value() - fileCost.Value();
+    saleDifference_ = tableSale.Value() - fileSale.Value();
+}
+
+std::optional<int64_t> TStockComparison::GoneDifference(size_t FileRow, size_t Column) const {
+    if (Column + 1 == columns_) return -int64_t(file_->Values(FileRow).Stock);
+    const auto before = file_->Stock(FileRow, Column);
+    if (!before || !readStores_[Column]) return std::nullopt;
+    return -int64_t(*before);
+}
+
+std::string TStockComparison::CountsText() const {
+    const auto count = [](int Count, const char* One, const char* Many) {
+        return std::to_string(Count) + " " + (Count == 1 ? One : Many);
+    };
+    return count(changed_, "alterado", "alterados") + ", " + count(new_, "novo", "novos") + ", " +
+           count(static_cast<int>(gone_.size()), "saiu", "saíram") + " desde \"" + file_->FileName() + "\"";
+}
+
+bool GonePasses(const TStockFilter& Filter, const TStockExport& File, size_t Row) {
+    const TStockValues values = File.Values(Row);
+    bool negative = false;
+    bool missing = false;
+    for (size_t store = 0; store < File.StoreCount(); ++store) {
+        const auto stock = File.Stock(Row, store);
+        negative = negative || (stock && *stock < 0);
+        missing = missing || (!stock && store > 0);
+    }
+    if (Filter.Negative && !negative) return false;
+    if (Filter.Missing && !missing) return false;
+    if (Filter.NoStock && values.Stock > 0) return false;
+    if (Filter.Text.empty()) return true;
+    const auto code = CodeInText(Filter.Text);
+    if (code && *code == File.Code(Row)) return true;
+    return FoldForFind(File.Description(Row)).find(FoldForFind(Filter.Text)) != std::string::npos;
+}
+
+namespace {
+
+// The comparison table's fields, each as the consolidated table's of the same name shows its numbers.
+void AddComparisonFields(TFDMemTable& Table, const TStockTables& Tables) {
+    const std::string quantity = Tables.memEstoqueqt1->DisplayFormat();
+    for (const auto& column : ComparisonColumns(Tables.Branches())) {
+        const TField* source = Tables.memEstoque.FindField(column.FieldName);
+        if (column.FieldName == Tables.memEstoquecodprod->FieldName())
+            Table.AddField<TIntegerField>(column.FieldName);
+        else if (column.FieldName == Tables.memEstoquedescricao->FieldName())
+            Table.AddField<TStringField>(column.FieldName, 80);
+        else if (column.FieldName == Tables.memEstoqueund->FieldName())
+            Table.AddField<TStringField>(column.FieldName, 5);
+        else if (column.FieldName == ChangeFieldName)
+            Table.AddField<TStringField>(column.FieldName, 10);
+        else if (source == Tables.memEstoqueqt)
+            Table.AddField<TIntegerField>(column.FieldName)->SetDisplayFormat(source->DisplayFormat());
+        else
+            Table.AddField<TFloatField>(column.FieldName)
+                ->SetDisplayFormat(source ? source->DisplayFormat() : quantity);
+    }
+}
+
+} // namespace
+
+TComparisonTable::TComparisonTable(TStockTables& Tables, const TStockView& View, const TStockComparison& Comparison) {
+    AddComparisonFields(table_, Tables);
+    table_.Open();
+    const size_t stores = Tables.StockFields.size();
+    const auto field = [this](const std::string& Name) { return table_.FieldByName(Name); };
+    std::vector<TField*> stockFields, differenceFields;
+    for (const TField* stock : Tables.StockFields) {
+        stockFields.push_back(field(stock->FieldName()));
+        differenceFields.push_back(field(DifferenceFieldName(stock->FieldName())));
+    }
+    TField* total = field(Tables.memEstoqueqt->FieldName());
+    TField* totalDifference = field(DifferenceFieldName(Tables.memEstoqueqt->FieldName()));
+    TField* change = field(ChangeFieldName);
+    TFDMemTable& source = Tables.memEstoque;
+    const std::vector<uint32_t> shown = View.ShownRows();
+    for (size_t index = 0; index < shown.size(); ++index) {
+        const TDataSet::TDisplayScope scope(source, static_cast<int>(index) + 1);
+        const uint32_t row = shown[index];
+        table_.Append();
+        for (const auto& copied : {Tables.memEstoquecodprod, Tables.memEstoqueqt})
+            if (!copied->IsNull()) field(copied->FieldName())->SetAsInteger(copied->AsInteger());
+        for (const TField* text :
+             std::initializer_list<const TField*>{Tables.memEstoquedescricao, Tables.memEstoqueund})
+            if (!text->IsNull()) field(text->FieldName())->SetAsString(text->AsString());
+        for (const TField* number :
+             std::initializer_list<const TField*>{Tables.memEstoquecusto, Tables.memEstoquepreco,
+                                                  Tables.memEstoquevlEstPrecoVenda, Tables.memEstoquevlEstPrecoCusuto})
+            if (!number->IsNull()) field(number->FieldName())->SetAsFloat(number->AsFloat());
+        for (size_t store = 0; store < stores; ++store) {
+            if (!Tables.StockFields[store]->IsNull())
+                stockFields[store]->SetAsFloat(Tables.StockFields[store]->AsFloat());
+            if (const auto difference = Comparison.Difference(row, store))
+                differenceFields[store]->SetAsFloat(static_cast<double>(*difference));
+        }
+        if (const auto difference = Comparison.Difference(row, stores))
+            totalDifference->SetAsFloat(static_cast<double>(*difference));
+        change->SetAsString(ChangeText(Comparison.ChangeOf(row)));
+        table_.Post();
+    }
+    const TStockExport& file = Comparison.File();
+    for (const uint32_t row : Comparison.Gone()) {
+        if (!GonePasses(View.Filter(), file, row)) continue;
+        const TStockValues values = file.Values(row);
+        table_.Append();
+        field(Tables.memEstoquecodprod->FieldName())->SetAsInteger(file.Code(row));
+        field(Tables.memEstoquedescricao->FieldName())->SetAsString(std::string(file.Description(row)));
+        field(Tables.memEstoqueund->FieldName())->SetAsString(std::string(file.Unit(row)));
+        if (const auto cost = file.Cost(row)) field(Tables.memEstoquecusto->FieldName())->SetAsFloat(*cost);
+        if (const auto price = file.Price(row)) field(Tables.memEstoquepreco->FieldName())->SetAsFloat(*price);
+        total->SetAsInteger(values.Stock);
+        field(Tables.memEstoquevlEstPrecoVenda->FieldName())->SetAsFloat(values.Sale);
+        field(Tables.memEstoquevlEstPrecoCusuto->FieldName())->SetAsFloat(values.Cost);
+        for (size_t store = 0; store < stores; ++store) {
+            if (const auto stock = file.Stock(row, store)) stockFields[store]->SetAsFloat(*stock);
+            if (const auto difference = Comparison.GoneDifference(row, store))
+                differenceFields[store]->SetAsFloat(static_cast<double>(*difference));
+        }
+        if (const auto difference = Comparison.GoneDifference(row, stores))
+            totalDifference->SetAsFloat(static_cast<double>(*difference));
+        change->SetAsString(ChangeText(TChange::Gone));
+        table_.Post();
+    }
+}
