@@ -41,6 +41,15 @@ std::string ChangeText(TChange Change) {
     return {};
 }
 
+std::string ComparisonTotalCaption(const std::string& TotalCaption) {
+    return DifferencePrefix + TotalCaption;
+}
+
+std::string DifferenceText(long double Value, const TFormatSettings& Settings) {
+    const std::string text = FormatFloat(MoneyFormat, Value, Settings);
+    return Value > 0 && text != FormatFloat(MoneyFormat, 0, Settings) ? "+" + text : text;
+}
+
 std::string DifferenceFieldName(const std::string& FieldName) {
     return "dif_" + FieldName;
 }
@@ -61,6 +70,13 @@ std::vector<TTableColumn> ComparisonTableColumns(const TStockBranches& Branches)
     for (const auto& column : ComparisonColumns(Branches))
         columns.push_back({column.FieldName, column.Title});
     return columns;
+}
+
+std::optional<std::string> ComparisonColumnField(const std::string& Title, const TStockBranches& Branches) {
+    const std::string wanted = FoldForFind(Title);
+    for (const auto& column : ComparisonColumns(Branches))
+        if (FoldForFind(column.Title) == wanted) return column.FieldName;
+    return std::nullopt;
 }
 
 TStockComparison::TStockComparison(const TStockTables& Tables, std::shared_ptr<const TStockExport> File,

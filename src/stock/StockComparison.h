@@ -76,6 +76,11 @@ private:
     long double saleDifference_ = 0;
 };
 
+// A grand total's caption as its difference from the file shows: "DIF. TOTAL VALOR DE CUSTO".
+std::string ComparisonTotalCaption(const std::string& TotalCaption);
+// A difference of money in the user's number format, with its sign: "+1.234,50", "-0,10", "0,00".
+std::string DifferenceText(long double Value, const TFormatSettings& Settings);
+
 // The field of the difference of FieldName's column (qt, qt1, qt2...): "dif_qt1".
 std::string DifferenceFieldName(const std::string& FieldName);
 // The field of a comparison's SITUAÇÃO.
@@ -84,6 +89,8 @@ inline constexpr const char* ChangeFieldName = "situacao";
 // difference ("DIF. ESTOQUE", "DIF. CENTRAL", ...), and SITUAÇÃO at the end. The same as StockColumns otherwise.
 std::vector<TColumn> ComparisonColumns(const TStockBranches& Branches = {});
 std::vector<TTableColumn> ComparisonTableColumns(const TStockBranches& Branches = {});
+// The field of the comparison's column titled Title, as StockColumnField finds it.
+std::optional<std::string> ComparisonColumnField(const std::string& Title, const TStockBranches& Branches = {});
 
 // Whether a product only the file has passes Filter, by the file's values: its stocks, its total and its code and
 // description.
