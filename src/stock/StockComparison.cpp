@@ -83,7 +83,6 @@ TStockComparison::TStockComparison(const TStockTables& Tables, std::shared_ptr<c
                                    const std::vector<std::string>& ReadFields, const std::function<void()>& Breathe)
     : file_(std::move(File)), columns_(Tables.StockFields.size() + 1) {
     const TStockExport& file = *file_;
-    const size_t stores = Tables.StockFields.size();
     for (const TField* field : Tables.StockFields)
         readStores_.push_back(field == Tables.memEstoqueqt1 ||
                               std::find(ReadFields.begin(), ReadFields.end(), field->FieldName()) != ReadFields.end());
@@ -95,8 +94,8 @@ TStockComparison::TStockComparison(const TStockTables& Tables, std::shared_ptr<c
         codes.push_back(static_cast<int32_t>(Values[0].value_or(0)));
     });
     change_.assign(rows, static_cast<uint8_t>(TChange::Same));
-    differences_.assign(rows * columns_, NoDifference);
     std::vector<bool> matched(file.RowCount(), false);
+    std::vector<int32_t> differences(columns_);
     TMoneyTotal tableCost, tableSale, fileCost, fileSale;
     Tables.ReadStocks([&](int Index, std::span<const std::optional<double>> Stocks, double Cost, double Price,
                           const TStockValues& Values) {
@@ -104,30 +103,11 @@ TStockComparison::TStockComparison(const TStockTables& Tables, std::shared_ptr<c
         if (row % 4096 == 0 && Breathe) Breathe();
         tableCost.AddPositive(Values.Cost);
         tableSale.AddPositive(Values.Sale);
-        int32_t* differences = differences_.data() + row * columns_;
-        const auto fileRow = file.RowOf(codes[row]);
-        if (!fileRow) {
-            change_[row] = static_cast<uint8_t>(TChange::New);
-            ++new_;
-            for (size_t store = 0; store < stores; ++store)
-                if (Stocks[store] && readStores_[store]) differences[store] = TFloatField::IntegerOf(*Stocks[store]);
-            differences[stores] = Values.Stock;
-            return;
-        }
-        matched[*fileRow] = true;
-        bool changed = Cents(Cost) != Cents(file.Cost(*fileRow)) || Cents(Price) != Cents(file.Price(*fileRow));
-        for (size_t store = 0; store < stores; ++store) {
-            const auto before = file.Stock(*fileRow, store);
-            if (!readStores_[store] || (!Stocks[store] && !before)) continue;
-            const int64_t now = Stocks[store] ? TFloatField::IntegerOf(*Stocks[store]) : 0;
-            differences[store] = Stored(now - before.value_or(0));
-            changed = changed || !Stocks[store] || !before || differences[store] != 0;
-        }
-        differences[stores] = Stored(int64_t(Values.Stock) - file.Values(*fileRow).Stock);
-        if (changed) {
-            change_[row] = static_cast<uint8_t>(TChange::Changed);
-            ++changed_;
-        }
+        const TChange change = Compare(codes[row], Stocks, Cost, Price, Values.Stock, differences);
+        change_[row] = static_cast<uint8_t>(change);
+        if (change == TChange::Changed) ++changed_;
+        if (change == TChange::New) ++new_;
+        if (const auto fileRow = file.RowOf(codes[row])) matched[*fileRow] = true;
     });
     for (size_t row = 0; row < file.RowCount(); ++row) {
         const TStockValues values = file.Values(row);
@@ -137,6 +117,30 @@ TStockComparison::TStockComparison(const TStockTables& Tables, std::shared_ptr<c
     }
     costDifference_ = tableCost.Value() - fileCost.Value();
     saleDifference_ = tableSale.Value() - fileSale.Value();
+}
+
+TChange TStockComparison::Compare(int32_t Code, std::span<const std::optional<double>> Stocks, double Cost,
+                                  double Price, int32_t TotalStock, std::span<int32_t> Differences) const {
+    const TStockExport& file = *file_;
+    const size_t stores = columns_ - 1;
+    std::fill(Differences.begin(), Differences.end(), NoDifference);
+    const auto fileRow = file.RowOf(Code);
+    if (!fileRow) {
+        for (size_t store = 0; store < stores; ++store)
+            if (Stocks[store] && readStores_[store]) Differences[store] = TFloatField::IntegerOf(*Stocks[store]);
+        Differences[stores] = TotalStock;
+        return TChange::New;
+    }
+    bool changed = Cents(Cost) != Cents(file.Cost(*fileRow)) || Cents(Price) != Cents(file.Price(*fileRow));
+    for (size_t store = 0; store < stores; ++store) {
+        const auto before = file.Stock(*fileRow, store);
+        if (!readStores_[store] || (!Stocks[store] && !before)) continue;
+        const int64_t now = Stocks[store] ? TFloatField::IntegerOf(*Stocks[store]) : 0;
+        Differences[store] = Stored(now - before.value_or(0));
+        changed = changed || !Stocks[store] || !before || Differences[store] != 0;
+    }
+    Differences[stores] = Stored(int64_t(TotalStock) - file.Values(*fileRow).Stock);
+    return changed ? TChange::Changed : TChange::Same;
 }
 
 std::optional<int64_t> TStockComparison::GoneDifference(size_t FileRow, size_t Column) const {
@@ -209,12 +213,19 @@ TComparisonTable::TComparisonTable(TStockTables& Tables, const TStockView& View,
     }
     TField* total = field(Tables.memEstoqueqt->FieldName());
     TField* totalDifference = field(DifferenceFieldName(Tables.memEstoqueqt->FieldName()));
-    TField* change = field(ChangeFieldName);
+    TField* situation = field(ChangeFieldName);
     TFDMemTable& source = Tables.memEstoque;
-    const std::vector<uint32_t> shown = View.ShownRows();
-    for (size_t index = 0; index < shown.size(); ++index) {
-        const TDataSet::TDisplayScope scope(source, static_cast<int>(index) + 1);
-        const uint32_t row = shown[index];
+    std::vector<std::optional<double>> stocks(stores);
+    std::vector<int32_t> differences(Comparison.DifferenceCount());
+    const int rows = source.RecordCount();
+    for (int recNo = 1; recNo <= rows; ++recNo) {
+        const TDataSet::TDisplayScope scope(source, recNo);
+        for (size_t store = 0; store < stores; ++store)
+            stocks[store] = Tables.StockFields[store]->IsNull() ? std::nullopt
+                                                                : std::optional(Tables.StockFields[store]->AsFloat());
+        const TChange change =
+            Comparison.Compare(Tables.memEstoquecodprod->AsInteger(), stocks, Tables.memEstoquecusto->AsFloat(),
+                               Tables.memEstoquepreco->AsFloat(), Tables.memEstoqueqt->AsInteger(), differences);
         table_.Append();
         for (const auto& copied : {Tables.memEstoquecodprod, Tables.memEstoqueqt})
             if (!copied->IsNull()) field(copied->FieldName())->SetAsInteger(copied->AsInteger());
@@ -226,14 +237,13 @@ TComparisonTable::TComparisonTable(TStockTables& Tables, const TStockView& View,
                                                   Tables.memEstoquevlEstPrecoVenda, Tables.memEstoquevlEstPrecoCusuto})
             if (!number->IsNull()) field(number->FieldName())->SetAsFloat(number->AsFloat());
         for (size_t store = 0; store < stores; ++store) {
-            if (!Tables.StockFields[store]->IsNull())
-                stockFields[store]->SetAsFloat(Tables.StockFields[store]->AsFloat());
-            if (const auto difference = Comparison.Difference(row, store))
+            if (stocks[store]) stockFields[store]->SetAsFloat(*stocks[store]);
+            if (const auto difference = TStockComparison::DifferenceOf(differences[store]))
                 differenceFields[store]->SetAsFloat(static_cast<double>(*difference));
         }
-        if (const auto difference = Comparison.Difference(row, stores))
+        if (const auto difference = TStockComparison::DifferenceOf(differences[stores]))
             totalDifference->SetAsFloat(static_cast<double>(*difference));
-        change->SetAsString(ChangeText(Comparison.ChangeOf(row)));
+        situation->SetAsString(ChangeText(change));
         table_.Post();
     }
     const TStockExport& file = Comparison.File();
@@ -256,7 +266,7 @@ TComparisonTable::TComparisonTable(TStockTables& Tables, const TStockView& View,
         }
         if (const auto difference = Comparison.GoneDifference(row, stores))
             totalDifference->SetAsFloat(static_cast<double>(*difference));
-        change->SetAsString(ChangeText(TChange::Gone));
+        situation->SetAsString(ChangeText(TChange::Gone));
         table_.Post();
     }
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -41,12 +42,16 @@ public:
     size_t DifferenceCount() const { return columns_; }
     TChange ChangeOf(uint32_t Row) const { return static_cast<TChange>(change_[Row]); }
     bool Changed(uint32_t Row) const { return ChangeOf(Row) != TChange::Same; }
-    // The difference at Column (a store in the order of the table's StockFields, or DifferenceCount() - 1 for the
-    // total stock); none where neither has a stock, or for a store the refresh could not read.
-    std::optional<int64_t> Difference(uint32_t Row, size_t Column) const {
-        const int32_t value = differences_[Row * columns_ + Column];
-        if (value == NoDifference) return std::nullopt;
-        return value;
+    // How a product of the table stands against the file: its code, its stocks in the order of the table's
+    // StockFields (none for an empty cell), its cost, its price and its total stock. Differences is given a value per
+    // column of DifferenceCount (a store's, then the total stock's), the table's less the file's: NoDifference where
+    // neither has a stock, or for a store the refresh could not read.
+    TChange Compare(int32_t Code, std::span<const std::optional<double>> Stocks, double Cost, double Price,
+                    int32_t TotalStock, std::span<int32_t> Differences) const;
+    static constexpr int32_t NoDifference = INT32_MIN;
+    static std::optional<int64_t> DifferenceOf(int32_t Value) {
+        if (Value == NoDifference) return std::nullopt;
+        return Value;
     }
     // The file's rows whose product the table no longer has, in the file's order.
     const std::vector<uint32_t>& Gone() const { return gone_; }
@@ -62,12 +67,9 @@ public:
     std::optional<int64_t> GoneDifference(size_t FileRow, size_t Column) const;
 
 private:
-    static constexpr int32_t NoDifference = INT32_MIN;
-
     std::shared_ptr<const TStockExport> file_;
     size_t columns_;
     std::vector<uint8_t> change_;
-    std::vector<int32_t> differences_;
     std::vector<uint32_t> gone_;
     std::vector<bool> readStores_;
     int changed_ = 0;

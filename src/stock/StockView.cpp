@@ -180,6 +180,7 @@ void TStockView::DataEvent(TDataEvent Event) {
     if (Event != TDataEvent::deDataSetChange || applying_) return;
     descriptionsRead_ = false;
     factsRead_ = false;
+    changedRead_ = false;
     keys_.clear();
 }
 
@@ -242,6 +243,7 @@ void TStockView::Apply(const std::optional<TStockSort>& Sort, const TStockFilter
     if (!filter_.Text.empty() || (sort_ && sort_->FieldName == tables_.memEstoquedescricao->FieldName()))
         ReadDescriptions();
     if (filter_.Any()) ReadFacts();
+    if (filter_.Changed) ReadChanged();
     std::vector<uint32_t> rows = sort_ ? Sorted(*sort_) : Filtered();
     table.SetView(rows);
     shown_ = std::move(rows);
@@ -328,7 +330,7 @@ bool TStockView::Passes(uint32_t Row, const std::optional<int64_t>& Code, const 
                         TBranchBits ReadBranches) const {
     if (filter_.Negative && !negative_[Row]) return false;
     if (filter_.NoStock && !noStock_[Row]) return false;
-    if (filter_.Changed && !(comparison_ && comparison_->Changed(Row))) return false;
+    if (filter_.Changed && !changed_[Row]) return false;
     if (filter_.Missing && (missingIn_[Row] & ReadBranches) == 0) return false;
     if (Folded.empty()) return filter_.Text.empty();
     if (Code && codes_[Row] == *Code) return true;
@@ -341,6 +343,7 @@ std::string_view TStockView::Description(uint32_t Row) const {
 
 void TStockView::SetComparison(const TStockComparison* Comparison) {
     comparison_ = Comparison;
+    changedRead_ = false;
     std::erase_if(keys_, [this](const auto& Keys) { return DifferenceColumn(Keys.first).has_value(); });
 }
 
@@ -352,17 +355,46 @@ std::optional<size_t> TStockView::DifferenceColumn(const std::string& FieldName)
     return std::nullopt;
 }
 
+// Each row set beside the comparison, as it stands now: Row is given its index and its differences.
+template <class Read> void TStockView::ReadComparison(Read&& Row) const {
+    std::vector<int32_t> codes;
+    codes.reserve(static_cast<size_t>(tables_.memEstoque.BaseCount()));
+    const TField* codeField[] = {tables_.memEstoquecodprod};
+    tables_.memEstoque.ReadNumbers(codeField, [&codes](int, std::span<const std::optional<double>> Values) {
+        codes.push_back(static_cast<int32_t>(Values[0].value_or(0)));
+    });
+    std::vector<int32_t> differences(comparison_->DifferenceCount());
+    tables_.ReadStocks([&](int Index, std::span<const std::optional<double>> Stocks, double Cost, double Price,
+                           const TStockValues& Values) {
+        const auto row = static_cast<size_t>(Index);
+        Breathe(row);
+        const TChange change = comparison_->Compare(codes[row], Stocks, Cost, Price, Values.Stock, differences);
+        Row(row, change, std::span<const int32_t>(differences));
+    });
+}
+
+// What the filter "Alterados" keeps: none without a comparison.
+void TStockView::ReadChanged() {
+    if (changedRead_) return;
+    changed_.assign(static_cast<size_t>(tables_.memEstoque.BaseCount()), false);
+    if (comparison_)
+        ReadComparison(
+            [this](size_t Row, TChange Change, std::span<const int32_t>) { changed_[Row] = Change != TChange::Same; });
+    changedRead_ = true;
+}
+
 // A difference read as a number column is: a row without one is an empty cell.
 void TStockView::ReadDifferenceKeys(size_t Column, std::vector<double>& Numbers, std::vector<bool>& Empty) {
     Numbers.assign(Empty.size(), 0);
-    for (size_t row = 0; row < Empty.size(); ++row) {
-        Breathe(row);
-        const auto difference = comparison_ && row < comparison_->RowCount()
-                                    ? comparison_->Difference(static_cast<uint32_t>(row), Column)
-                                    : std::nullopt;
-        Empty[row] = !difference;
-        Numbers[row] = static_cast<double>(difference.value_or(0));
+    if (!comparison_) {
+        Empty.assign(Empty.size(), true);
+        return;
     }
+    ReadComparison([&](size_t Row, TChange, std::span<const int32_t> Differences) {
+        const auto difference = TStockComparison::DifferenceOf(Differences[Column]);
+        Empty[Row] = !difference;
+        Numbers[Row] = static_cast<double>(difference.value_or(0));
+    });
 }
 
 TStockView::TSortKeys& TStockView::KeysOf(const std::string& FieldName) {
@@ -503,13 +535,6 @@ std::vector<uint32_t> TStockView::Sorted(const TStockSort& Sort) {
             Breathe(seen++);
             if (all || Passes(row, code, folded, read)) rows.push_back(row);
         }
-    return rows;
-}
-
-std::vector<uint32_t> TStockView::ShownRows() const {
-    if (tables_.memEstoque.HasView()) return shown_;
-    std::vector<uint32_t> rows(static_cast<size_t>(tables_.memEstoque.BaseCount()));
-    std::iota(rows.begin(), rows.end(), 0u);
     return rows;
 }
 

@@ -86,8 +86,6 @@ public:
     // How many rows show of how many the table holds, as ProductCountText writes it.
     std::string CountText(const TFormatSettings& Settings) const;
     TShownTotals ShownTotals() const;
-    // The rows shown, in the order shown, as the table counts them without a view.
-    std::vector<uint32_t> ShownRows() const;
 
 private:
     // A column's values, read once, and its rows in order, worked out once per direction.
@@ -112,6 +110,8 @@ private:
     void ReadNumberKeys(const TField& Field, std::vector<double>& Numbers, std::vector<bool>& Empty);
     std::optional<size_t> DifferenceColumn(const std::string& FieldName) const;
     void ReadDifferenceKeys(size_t Column, std::vector<double>& Numbers, std::vector<bool>& Empty);
+    template <class Read> void ReadComparison(Read&& Row) const;
+    void ReadChanged();
     std::vector<uint32_t> Filtered() const;
     std::string_view Description(uint32_t Row) const;
     // Negative, zero or positive as the value of row A comes before, with or after that of row B.
@@ -136,11 +136,13 @@ private:
     bool applying_ = false;
     bool descriptionsRead_ = false;
     bool factsRead_ = false;
+    bool changedRead_ = false;
     // Per row of the table without a view:
     std::vector<int64_t> codes_;
     std::string text_; // the folded descriptions, each ended by a NUL
     std::vector<size_t> starts_;
     std::vector<bool> negative_, noStock_;
+    std::vector<bool> changed_;          // against the comparison
     std::vector<TBranchBits> missingIn_; // a bit per branch column without a value
     std::vector<double> cost_, sale_;
     std::map<std::string, TSortKeys> keys_;

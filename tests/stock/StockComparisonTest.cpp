@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -129,6 +130,28 @@ protected:
         return TStockComparison(tables, file, BranchFieldsRead(tables.Branches(), {}));
     }
 
+    // The differences of row Row as the comparison makes them: central, Crato, Juazeiro, São Pedro, ESTOQUE.
+    std::vector<std::optional<int64_t>> DifferencesOf(const TStockComparison& Comparison, uint32_t Row) {
+        std::vector<int32_t> differences(Comparison.DifferenceCount());
+        tables.ReadStocks([&](int Index, std::span<const std::optional<double>> Stocks, double Cost, double Price,
+                              const TStockValues& Values) {
+            if (static_cast<uint32_t>(Index) == Row)
+                Comparison.Compare(Rows[Row].Code, Stocks, Cost, Price, Values.Stock, differences);
+        });
+        std::vector<std::optional<int64_t>> values;
+        for (const int32_t difference : differences)
+            values.push_back(TStockComparison::DifferenceOf(difference));
+        return values;
+    }
+
+    // The codes the view shows, in its order.
+    std::vector<int> ShownCodes() {
+        std::vector<int> codes;
+        for (tables.memEstoque.First(); !tables.memEstoque.Eof(); tables.memEstoque.Next())
+            codes.push_back(tables.memEstoquecodprod->AsInteger());
+        return codes;
+    }
+
     // The base row of the product Code.
     uint32_t RowOf(int Code) {
         for (uint32_t row = 0; row < Rows.size(); ++row)
@@ -168,10 +191,10 @@ TEST_F(StockComparisonTest, TheSameRowsShowNoChange) {
     const TStockComparison comparison = CompareWith(Exported());
     for (uint32_t row = 0; row < Rows.size(); ++row) {
         EXPECT_EQ(comparison.ChangeOf(row), TChange::Same);
-        EXPECT_EQ(comparison.Difference(row, 4), 0);
+        EXPECT_EQ(DifferencesOf(comparison, row)[4], 0);
     }
     // Arroz has no row at Juazeiro, then or now: no difference is made of it.
-    EXPECT_EQ(comparison.Difference(RowOf(11), 2), std::nullopt);
+    EXPECT_EQ(DifferencesOf(comparison, RowOf(11))[2], std::nullopt);
     EXPECT_TRUE(comparison.Gone().empty());
     EXPECT_EQ(comparison.CostDifference(), 0);
     EXPECT_EQ(comparison.SaleDifference(), 0);
@@ -200,8 +223,7 @@ TEST_P(StockChangeTest, TellsTheDifferenceOfEachStoreAndTheTotals) {
     const TStockComparison comparison = CompareWith(WithLine(c.code, c.edit));
     const uint32_t row = RowOf(c.code);
     EXPECT_EQ(comparison.ChangeOf(row), c.change);
-    for (size_t column = 0; column < c.differences.size(); ++column)
-        EXPECT_EQ(comparison.Difference(row, column), c.differences[column]) << "column " << column;
+    EXPECT_EQ(DifferencesOf(comparison, row), c.differences);
     EXPECT_EQ(comparison.SaleDifference(), c.sale);
     for (uint32_t other = 0; other < Rows.size(); ++other)
         if (other != row) {
@@ -295,10 +317,10 @@ TEST_F(StockComparisonTest, AComparisonUnderAFilterAndASort) {
     changed.Changed = true;
     view.Apply(TStockSort{DifferenceFieldName("qt"), TSortDirection::Descending}, changed);
     EXPECT_EQ(view.Shown(), 3);
-    EXPECT_EQ(view.ShownRows(), (std::vector<uint32_t>{RowOf(13), RowOf(15), RowOf(10)}));
+    EXPECT_EQ(ShownCodes(), (std::vector<int>{13, 15, 10}));
     view.Apply(TStockSort{DifferenceFieldName("qt2"), TSortDirection::Ascending}, changed);
     // The beans have no row at Crato: an empty cell comes last.
-    EXPECT_EQ(view.ShownRows(), (std::vector<uint32_t>{RowOf(10), RowOf(15), RowOf(13)}));
+    EXPECT_EQ(ShownCodes(), (std::vector<int>{10, 15, 13}));
 
     // The text filter narrows the changes, and the gone products by their old rows.
     changed.Text = "caf";
