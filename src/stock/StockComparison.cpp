@@ -201,7 +201,8 @@ void AddComparisonFields(TFDMemTable& Table, const TStockTables& Tables) {
 
 } // namespace
 
-TComparisonTable::TComparisonTable(TStockTables& Tables, const TStockView& View, const TStockComparison& Comparison) {
+TComparisonTable::TComparisonTable(TStockTables& Tables, const TStockView& View, const TStockComparison& Comparison,
+                                   const std::function<void()>& Breathe) {
     AddComparisonFields(table_, Tables);
     table_.Open();
     const size_t stores = Tables.StockFields.size();
@@ -219,6 +220,7 @@ TComparisonTable::TComparisonTable(TStockTables& Tables, const TStockView& View,
     std::vector<int32_t> differences(Comparison.DifferenceCount());
     const int rows = source.RecordCount();
     for (int recNo = 1; recNo <= rows; ++recNo) {
+        if (recNo % 4096 == 0 && Breathe) Breathe();
         const TDataSet::TDisplayScope scope(source, recNo);
         for (size_t store = 0; store < stores; ++store)
             stocks[store] = Tables.StockFields[store]->IsNull() ? std::nullopt

@@ -14,6 +14,11 @@
 #include <string>
 #include <vector>
 
+// The window's entries of a comparison, and what the first tells while the grid holds no refreshed rows.
+inline constexpr const char* CompareTitle = "Comparar com exportação…";
+inline constexpr const char* CloseCompareTitle = "Fechar comparação";
+inline constexpr const char* CompareNeedsRowsText = "Atualize o estoque antes de comparar com uma exportação.";
+
 // How a product stands against the export it is compared with.
 enum class TChange : uint8_t {
     Same,    // its stocks, its price and its cost as the file has them
@@ -103,7 +108,9 @@ bool GonePasses(const TStockFilter& Filter, const TStockExport& File, size_t Row
 // lost. Its fields have the names of ComparisonColumns'.
 class TComparisonTable {
 public:
-    TComparisonTable(TStockTables& Tables, const TStockView& View, const TStockComparison& Comparison);
+    // Breathe is called every few thousand rows, so that a window handles its events meanwhile.
+    TComparisonTable(TStockTables& Tables, const TStockView& View, const TStockComparison& Comparison,
+                     const std::function<void()>& Breathe = {});
     TComparisonTable(const TComparisonTable&) = delete;
     TComparisonTable& operator=(const TComparisonTable&) = delete;
 

@@ -397,14 +397,29 @@ void TStockView::ReadDifferenceKeys(size_t Column, std::vector<double>& Numbers,
     });
 }
 
+// SITUAÇÃO as a text column: a product the same as in the file has none.
+void TStockView::ReadChangeKeys(std::vector<std::string>& Texts, std::vector<bool>& Empty) {
+    Texts.assign(Empty.size(), {});
+    Empty.assign(Empty.size(), true);
+    if (!comparison_) return;
+    ReadComparison([&](size_t Row, TChange Change, std::span<const int32_t>) {
+        Texts[Row] = FoldForFind(ChangeText(Change));
+        Empty[Row] = Change == TChange::Same;
+    });
+}
+
 TStockView::TSortKeys& TStockView::KeysOf(const std::string& FieldName) {
     if (const auto found = keys_.find(FieldName); found != keys_.end()) return found->second;
     TFDMemTable& table = tables_.memEstoque;
     const auto rows = static_cast<uint32_t>(table.BaseCount());
-    if (const auto column = DifferenceColumn(FieldName)) {
+    const auto column = DifferenceColumn(FieldName);
+    if (column || FieldName == ChangeFieldName) {
         TSortKeys keys;
         std::vector<bool> empty(rows, false);
-        ReadDifferenceKeys(*column, keys.numbers, empty);
+        if (column)
+            ReadDifferenceKeys(*column, keys.numbers, empty);
+        else
+            ReadChangeKeys(keys.texts, empty);
         for (uint32_t row = 0; row < rows; ++row)
             (empty[row] ? keys.empty : keys.ascending).push_back(row);
         SortAscending(keys);

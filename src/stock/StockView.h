@@ -112,6 +112,7 @@ private:
     void ReadDifferenceKeys(size_t Column, std::vector<double>& Numbers, std::vector<bool>& Empty);
     template <class Read> void ReadComparison(Read&& Row) const;
     void ReadChanged();
+    void ReadChangeKeys(std::vector<std::string>& Texts, std::vector<bool>& Empty);
     std::vector<uint32_t> Filtered() const;
     std::string_view Description(uint32_t Row) const;
     // Negative, zero or positive as the value of row A comes before, with or after that of row B.
