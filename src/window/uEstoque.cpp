@@ -579,9 +579,9 @@ void TForm1::CreateComparison() {
         label->hide();
     GonePanel1 = new TGonePanel(Branches(), this);
     GonePanel1->hide();
-    // Below the grid and the summary.
+    // Below the grid, its summary and its find bar, above the gauge.
     auto* column = static_cast<QVBoxLayout*>(layout());
-    column->insertWidget(column->indexOf(SummaryPanel1) + 1, GonePanel1);
+    column->insertWidget(column->indexOf(FindBar1) + 1, GonePanel1);
     CompareAction = NewAction(this, QString::fromUtf8(CompareTitle), [this] { ChooseComparison(); });
     CloseCompareAction = NewAction(this, QString::fromUtf8(CloseCompareTitle), [this] { CloseComparison(); });
     EnableComparisonActions();
