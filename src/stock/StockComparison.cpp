@@ -96,6 +96,7 @@ TStockComparison::TStockComparison(const TStockTables& Tables, std::shared_ptr<c
     change_.assign(rows, static_cast<uint8_t>(TChange::Same));
     std::vector<bool> matched(file.RowCount(), false);
     std::vector<int32_t> differences(columns_);
+    size_t hint = 0;
     TMoneyTotal tableCost, tableSale, fileCost, fileSale;
     Tables.ReadStocks([&](int Index, std::span<const std::optional<double>> Stocks, double Cost, double Price,
                           const TStockValues& Values) {
@@ -103,11 +104,11 @@ TStockComparison::TStockComparison(const TStockTables& Tables, std::shared_ptr<c
         if (row % 4096 == 0 && Breathe) Breathe();
         tableCost.AddPositive(Values.Cost);
         tableSale.AddPositive(Values.Sale);
-        const TChange change = Compare(codes[row], Stocks, Cost, Price, Values.Stock, differences);
+        const TChange change = Compare(codes[row], Stocks, Cost, Price, Values.Stock, differences, &hint);
         change_[row] = static_cast<uint8_t>(change);
         if (change == TChange::Changed) ++changed_;
         if (change == TChange::New) ++new_;
-        if (const auto fileRow = file.RowOf(codes[row])) matched[*fileRow] = true;
+        if (change != TChange::New) matched[hint - 1] = true;
     });
     for (size_t row = 0; row < file.RowCount(); ++row) {
         const TStockValues values = file.Values(row);
@@ -120,11 +121,13 @@ TStockComparison::TStockComparison(const TStockTables& Tables, std::shared_ptr<c
 }
 
 TChange TStockComparison::Compare(int32_t Code, std::span<const std::optional<double>> Stocks, double Cost,
-                                  double Price, int32_t TotalStock, std::span<int32_t> Differences) const {
+                                  double Price, int32_t TotalStock, std::span<int32_t> Differences,
+                                  size_t* Hint) const {
     const TStockExport& file = *file_;
     const size_t stores = columns_ - 1;
     std::fill(Differences.begin(), Differences.end(), NoDifference);
-    const auto fileRow = file.RowOf(Code);
+    const auto fileRow = Hint ? file.RowOf(Code, *Hint) : file.RowOf(Code);
+    if (fileRow && Hint) *Hint = *fileRow + 1;
     if (!fileRow) {
         for (size_t store = 0; store < stores; ++store)
             if (Stocks[store] && readStores_[store]) Differences[store] = TFloatField::IntegerOf(*Stocks[store]);
@@ -218,6 +221,7 @@ TComparisonTable::TComparisonTable(TStockTables& Tables, const TStockView& View,
     TFDMemTable& source = Tables.memEstoque;
     std::vector<std::optional<double>> stocks(stores);
     std::vector<int32_t> differences(Comparison.DifferenceCount());
+    size_t hint = 0;
     const int rows = source.RecordCount();
     for (int recNo = 1; recNo <= rows; ++recNo) {
         if (recNo % 4096 == 0 && Breathe) Breathe();
@@ -227,7 +231,7 @@ TComparisonTable::TComparisonTable(TStockTables& Tables, const TStockView& View,
                                                                 : std::optional(Tables.StockFields[store]->AsFloat());
         const TChange change =
             Comparison.Compare(Tables.memEstoquecodprod->AsInteger(), stocks, Tables.memEstoquecusto->AsFloat(),
-                               Tables.memEstoquepreco->AsFloat(), Tables.memEstoqueqt->AsInteger(), differences);
+                               Tables.memEstoquepreco->AsFloat(), Tables.memEstoqueqt->AsInteger(), differences, &hint);
         table_.Append();
         for (const auto& copied : {Tables.memEstoquecodprod, Tables.memEstoqueqt})
             if (!copied->IsNull()) field(copied->FieldName())->SetAsInteger(copied->AsInteger());

@@ -50,9 +50,10 @@ public:
     // How a product of the table stands against the file: its code, its stocks in the order of the table's
     // StockFields (none for an empty cell), its cost, its price and its total stock. Differences is given a value per
     // column of DifferenceCount (a store's, then the total stock's), the table's less the file's: NoDifference where
-    // neither has a stock, or for a store the refresh could not read.
+    // neither has a stock, or for a store the refresh could not read. Hint, when given, is the file's row to look at
+    // first, and is left at the row after the product's: rows in the file's order find each other at once.
     TChange Compare(int32_t Code, std::span<const std::optional<double>> Stocks, double Cost, double Price,
-                    int32_t TotalStock, std::span<int32_t> Differences) const;
+                    int32_t TotalStock, std::span<int32_t> Differences, size_t* Hint = nullptr) const;
     static constexpr int32_t NoDifference = INT32_MIN;
     static std::optional<int64_t> DifferenceOf(int32_t Value) {
         if (Value == NoDifference) return std::nullopt;

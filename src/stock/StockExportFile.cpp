@@ -10,11 +10,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <numeric>
 
 namespace {
 
@@ -248,6 +250,8 @@ void TStockExportParser::Feed(std::string_view Bytes) {
         s.head += Bytes;
         const std::string codeTitle = s.titles.front();
         std::string_view head(s.head);
+        // A piece may end inside the byte-order mark, or inside the title after it.
+        if (head.size() < ByteOrderMark.size() && ByteOrderMark.starts_with(head)) return;
         if (head.starts_with(ByteOrderMark)) head.remove_prefix(ByteOrderMark.size());
         if (head.size() <= codeTitle.size() && std::string_view(codeTitle).starts_with(head)) return;
         if (!head.starts_with(codeTitle) || (head[codeTitle.size()] != ';' && head[codeTitle.size()] != ','))
@@ -392,15 +396,36 @@ TStockExport TStockExportParser::Finish() {
     if (s.fault) Raise(*s.fault);
     if (!s.headerRead) Raise(NotAnExportText(s.fileName));
     TStockExport& rows = s.rows;
-    rows.byCode_.reserve(rows.codes_.size());
-    for (size_t row = 0; row < rows.codes_.size(); ++row)
-        rows.byCode_.emplace_back(rows.codes_[row], static_cast<uint32_t>(row));
-    std::sort(rows.byCode_.begin(), rows.byCode_.end());
+    IndexCodes();
     const auto twice = std::adjacent_find(rows.byCode_.begin(), rows.byCode_.end(),
                                           [](const auto& A, const auto& B) { return A.first == B.first; });
     if (twice != rows.byCode_.end())
         Raise(DuplicateText(s.fileName, twice->first, rows.lines_[twice->second], rows.lines_[(twice + 1)->second]));
     return std::move(rows);
+}
+
+// The codes in order, each with its row, sorted a byte at a time from the lowest (ties keep the rows' order): a
+// million codes sorted at once would hold a window longer than it may go without handling its events.
+void TStockExportParser::IndexCodes() {
+    TStockExport& rows = state_->rows;
+    using TCoded = std::pair<int32_t, uint32_t>;
+    std::vector<TCoded> sorted(rows.codes_.size());
+    std::vector<TCoded> scratch(rows.codes_.size());
+    for (size_t row = 0; row < rows.codes_.size(); ++row)
+        sorted[row] = {rows.codes_[row], static_cast<uint32_t>(row)};
+    // The sign bit turned round, so that the negative codes come first.
+    const auto key = [](int32_t Code) { return static_cast<uint32_t>(Code) ^ 0x80000000u; };
+    for (int shift = 0; shift < 32; shift += 8) {
+        std::array<size_t, 257> starts{};
+        for (const TCoded& coded : sorted)
+            ++starts[((key(coded.first) >> shift) & 0xFF) + 1];
+        std::partial_sum(starts.begin(), starts.end(), starts.begin());
+        for (const TCoded& coded : sorted)
+            scratch[starts[(key(coded.first) >> shift) & 0xFF]++] = coded;
+        sorted.swap(scratch);
+        if (breathe_) breathe_();
+    }
+    rows.byCode_ = std::move(sorted);
 }
 
 TStockExport ReadStockExportText(std::string_view Bytes, const std::string& FileName, const TStockBranches& Branches) {

@@ -48,6 +48,12 @@ public:
     int Line(size_t Row) const { return lines_[Row]; }
     // The row of the product with Code; none when the file has no such product.
     std::optional<size_t> RowOf(int32_t Code) const;
+    // The same, looked for first at row Hint: a table in the file's order finds each product at the row after the
+    // last one's.
+    std::optional<size_t> RowOf(int32_t Code, size_t Hint) const {
+        if (Hint < codes_.size() && codes_[Hint] == Code) return Hint;
+        return RowOf(Code);
+    }
     size_t MemoryUsed() const;
 
 private:
@@ -91,6 +97,7 @@ private:
     struct TState;
     void Field(std::string_view Text);
     void RecordEnd();
+    void IndexCodes();
     void Header();
     void Row();
     [[noreturn]] void RaiseParseFault() const;

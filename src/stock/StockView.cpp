@@ -364,11 +364,12 @@ template <class Read> void TStockView::ReadComparison(Read&& Row) const {
         codes.push_back(static_cast<int32_t>(Values[0].value_or(0)));
     });
     std::vector<int32_t> differences(comparison_->DifferenceCount());
+    size_t hint = 0;
     tables_.ReadStocks([&](int Index, std::span<const std::optional<double>> Stocks, double Cost, double Price,
                            const TStockValues& Values) {
         const auto row = static_cast<size_t>(Index);
         Breathe(row);
-        const TChange change = comparison_->Compare(codes[row], Stocks, Cost, Price, Values.Stock, differences);
+        const TChange change = comparison_->Compare(codes[row], Stocks, Cost, Price, Values.Stock, differences, &hint);
         Row(row, change, std::span<const int32_t>(differences));
     });
 }
@@ -376,11 +377,19 @@ template <class Read> void TStockView::ReadComparison(Read&& Row) const {
 // What the filter "Alterados" keeps: none without a comparison.
 void TStockView::ReadChanged() {
     if (changedRead_) return;
-    changed_.assign(static_cast<size_t>(tables_.memEstoque.BaseCount()), false);
-    if (comparison_)
-        ReadComparison(
-            [this](size_t Row, TChange Change, std::span<const int32_t>) { changed_[Row] = Change != TChange::Same; });
     changedRead_ = true;
+    const auto rows = static_cast<size_t>(tables_.memEstoque.BaseCount());
+    changed_.assign(rows, false);
+    if (!comparison_) return;
+    // A comparison made over the rows as they are has each row's state already; one whose table lost a row since
+    // counts its rows otherwise.
+    if (comparison_->RowCount() != rows)
+        return ReadComparison(
+            [this](size_t Row, TChange Change, std::span<const int32_t>) { changed_[Row] = Change != TChange::Same; });
+    for (size_t row = 0; row < rows; ++row) {
+        Breathe(row);
+        changed_[row] = comparison_->Changed(static_cast<uint32_t>(row));
+    }
 }
 
 // A difference read as a number column is: a row without one is an empty cell.

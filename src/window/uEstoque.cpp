@@ -569,6 +569,12 @@ void TForm1::UpdateSummary() {
     SummaryPanel1->Show(summary, summary.Titles(), FilterText(view_.Filter(), view_.CountText(FormatSettings())));
 }
 
+// The current product's code, for a change of the view to find it again; empty when there is none.
+std::string TForm1::CurrentCode() const {
+    if (!memEstoque.Active() || memEstoque.RecNo() == 0 || memEstoquecodprod->IsNull()) return {};
+    return std::to_string(memEstoquecodprod->AsInteger());
+}
+
 void TForm1::CreateComparison() {
     using enum TAlignment;
     // Right of the grand totals, each difference on its total's line, then the counts.
@@ -602,21 +608,19 @@ void TForm1::ChooseComparison() {
 }
 
 void TForm1::OpenComparison(const std::filesystem::path& File) {
-    if (refreshing_ || !HoldsRefreshedRows()) return;
+    if (refreshing_ || !memEstoque.Active()) return;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
     messages_.Reset();
     // Read whole before anything changes: a file that cannot serve leaves the grid as it was.
     compareFile_ =
         std::make_shared<const TStockExport>(ReadStockExport(File, Branches(), [this] { HandleEvents(false); }));
-    const std::optional<int> current = memEstoque.RecNo() > 0 && !memEstoquecodprod->IsNull()
-                                           ? std::optional<int>(memEstoquecodprod->AsInteger())
-                                           : std::nullopt;
+    const std::string current = CurrentCode();
     CompareAgain();
     ShowColumns(ComparisonColumns(Branches()));
     FilterBar1->SetComparing(true);
     ApplyView(view_.Sort(), view_.Filter());
-    if (current) memEstoque.Locate("codprod", std::to_string(*current));
+    if (!current.empty()) memEstoque.Locate("codprod", current);
     EnableComparisonActions();
 }
 
@@ -634,9 +638,7 @@ void TForm1::CompareAgain() {
 
 void TForm1::CloseComparison() {
     if (refreshing_ || !comparison_) return;
-    const std::optional<int> current = memEstoque.RecNo() > 0 && !memEstoquecodprod->IsNull()
-                                           ? std::optional<int>(memEstoquecodprod->AsInteger())
-                                           : std::nullopt;
+    const std::string current = CurrentCode();
     std::optional<TStockSort> sort = view_.Sort();
     // A sort by a column that goes puts back the store's order.
     if (sort && !StockColumnField(StockColumnTitle(sort->FieldName, Branches()), Branches())) sort.reset();
@@ -652,7 +654,7 @@ void TForm1::CloseComparison() {
         label->hide();
     ShowColumns(StockColumns(Branches()));
     ApplyView(sort, FilterBar1->Filter());
-    if (current) memEstoque.Locate("codprod", std::to_string(*current));
+    if (!current.empty()) memEstoque.Locate("codprod", current);
     EnableComparisonActions();
 }
 

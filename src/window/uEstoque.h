@@ -143,6 +143,7 @@ private:
     void CompareAgain();
     void ShowColumns(std::vector<TColumn> Columns);
     void ShowComparisonTotals();
+    std::string CurrentCode() const;
 
     void SetGaugeVisible(bool Visible) override;
     void SetGaugeMaxValue(int MaxValue) override;

@@ -49,11 +49,18 @@ template <class Read> TOutcome Run(Read&& Rows) {
     }
 }
 
-// The line a fault names, when it names one.
-std::optional<long> NamedLine(const std::string& Fault) {
-    const size_t at = Fault.find("(linha ");
-    if (at == std::string::npos) return std::nullopt;
-    return std::strtol(Fault.c_str() + at + 7, nullptr, 10);
+// Whether a fault names a line the input has, or none: some "(linha N" with N from 1 to Lines. A text the message
+// quotes from the input may hold the words too.
+bool NamesALineOf(const std::string& Fault, long Lines) {
+    bool named = false;
+    for (size_t at = Fault.find("(linha "); at != std::string::npos; at = Fault.find("(linha ", at + 1)) {
+        const char* digits = Fault.c_str() + at + 7;
+        if (*digits < '0' || *digits > '9') continue;
+        const long line = std::strtol(digits, nullptr, 10);
+        if (line >= 1 && line <= Lines) return true;
+        named = true;
+    }
+    return !named;
 }
 
 } // namespace
@@ -65,9 +72,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     if (!whole.Fault.empty()) {
         Require(whole.Fault.starts_with(std::string("O arquivo \"") + FileName + "\" "),
                 [&] { return "fault " + Quote(whole.Fault); });
-        const long lines = static_cast<long>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
-        if (const auto line = NamedLine(whole.Fault))
-            Require(*line >= 1 && *line <= lines, [&] { return "line of " + Quote(whole.Fault); });
+        // A lone CR ends a line too, as the CSV reader takes it.
+        const long lines = static_cast<long>(std::count(bytes.begin(), bytes.end(), '\n') +
+                                             std::count(bytes.begin(), bytes.end(), '\r')) +
+                           1;
+        Require(NamesALineOf(whole.Fault, lines), [&] { return "line of " + Quote(whole.Fault); });
     }
     const size_t cut = Size == 0 ? 0 : Data[0] % (Size + 1);
     const TOutcome pieces = Run([&] {

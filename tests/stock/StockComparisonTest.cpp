@@ -187,6 +187,21 @@ TEST_F(StockComparisonTest, AnExportReadsBackAsTheRowsItWrote) {
     }
 }
 
+// A file is read in pieces as they come: a piece may end anywhere, inside the byte-order mark too.
+TEST_F(StockComparisonTest, AnExportFedByteByByteReadsAsWhole) {
+    const std::string text = Exported();
+    TStockExportParser parser("estoque.csv", tables.Branches());
+    for (const char byte : text)
+        parser.Feed(std::string_view(&byte, 1));
+    const TStockExport file = parser.Finish();
+    ASSERT_EQ(file.RowCount(), Rows.size());
+    for (size_t row = 0; row < Rows.size(); ++row) {
+        EXPECT_EQ(file.Code(row), Rows[row].Code);
+        EXPECT_EQ(file.Description(row), Rows[row].Description);
+        EXPECT_EQ(file.Line(row), static_cast<int>(row) + 2);
+    }
+}
+
 TEST_F(StockComparisonTest, TheSameRowsShowNoChange) {
     const TStockComparison comparison = CompareWith(Exported());
     for (uint32_t row = 0; row < Rows.size(); ++row) {
