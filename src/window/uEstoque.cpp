@@ -487,19 +487,24 @@ void TForm1::FindFromBar(TFindDirection Direction, bool IncludeCurrent) {
                                                              : QStringLiteral("Início da lista: continuou do fim"));
 }
 
-TTableCells TForm1::GridCells() {
+std::vector<TTableColumn> TForm1::GridColumns() const {
     std::vector<TTableColumn> columns;
     for (const auto& column : DBGrid1->Columns())
         columns.push_back({column.FieldName, column.Title});
-    if (!comparison_) return TTableCells(memEstoque, columns);
-    // The documents list the gone products too, after the rows shown; the grid's rows keep their numbers.
+    return columns;
+}
+
+TTableCells TForm1::GridCells() {
+    if (!comparison_) return TTableCells(memEstoque, GridColumns());
+    // The documents list the gone products too, after the rows shown, which keep their numbers.
     comparedRows_.reset();
     comparedRows_.emplace(*this, view_, *comparison_, [this] { HandleEvents(false); });
-    return TTableCells(comparedRows_->Table(), columns);
+    return TTableCells(comparedRows_->Table(), GridColumns());
 }
 
 void TForm1::CopyRows(int FirstRecNo, int LastRecNo) {
-    const TClipboardTable table = ::CopyRows(GridCells(), FirstRecNo, LastRecNo);
+    // The grid's rows as it shows them: a copy takes no gone product.
+    const TClipboardTable table = ::CopyRows(TTableCells(memEstoque, GridColumns()), FirstRecNo, LastRecNo);
     auto* data = new QMimeData;
     data->setText(QString::fromStdString(table.Plain));
     data->setHtml(QString::fromStdString(table.Html));

@@ -144,6 +144,7 @@ private:
     void ShowColumns(std::vector<TColumn> Columns);
     void ShowComparisonTotals();
     std::string CurrentCode() const;
+    std::vector<TTableColumn> GridColumns() const;
 
     void SetGaugeVisible(bool Visible) override;
     void SetGaugeMaxValue(int MaxValue) override;
