@@ -744,6 +744,25 @@ TEST_F(CompareExportTest, ANightlyRunWritesAndAlertsOnlyWhatChanged) {
     EXPECT_NE(text.find("saiu"), std::string::npos) << text;
 }
 
+TEST_F(CompareExportTest, TheRowsSortByADifferenceAndTheGoneOnesComeLast) {
+    ExportEarlier();
+    stores.Load(Store::Central, {Product(1, "ARROZ", 10),
+                                 {2, "FEIJÃO", "UN", 3.0, 1.25, 3, "N"},
+                                 Product(3, "AÇÚCAR CRISTAL", -2),
+                                 Product(4, "CAFÉ", 7),
+                                 Product(6, "MILHO", 4)});
+    stores.Load(Store::Crato, {Product(1, "X", 1), Product(2, "X", 5), Product(3, "X", 0), Product(4, "X", 1)});
+    TProgramRun run;
+    const auto rows =
+        ExportViewed({"--compare", Earlier().string(), "--filter", "changed", "--sort", "dif. estoque:desc"}, run);
+    EXPECT_EQ(run.ExitCode, ExitStatus(TExitCode::Done)) << run.Err;
+    ASSERT_EQ(rows.size(), 5u);
+    std::vector<std::string> codes;
+    for (size_t row = 1; row < rows.size(); ++row)
+        codes.push_back(rows[row][0]);
+    EXPECT_EQ(codes, (std::vector<std::string>{"6", "2", "1", "5"}));
+}
+
 TEST_F(CompareExportTest, WithNothingChangedTheFileHoldsTheTitlesAlone) {
     ExportEarlier();
     const fs::path target = folder.Path() / "mudou.csv";
