@@ -86,6 +86,9 @@ std::string UnreadableText(const std::string& FileName, int Error) {
     case EISDIR:
         reason = "é uma pasta, não um arquivo";
         break;
+    case ENODEV:
+        reason = "não é um arquivo comum";
+        break;
     default:
         reason = std::strerror(Error);
     }
@@ -442,6 +445,8 @@ TStockExport ReadStockExport(const std::filesystem::path& Path, const TStockBran
     struct stat status {};
     if (fstat(file.Get(), &status) != 0) throw EExportFileError(UnreadableText(name, errno));
     if (S_ISDIR(status.st_mode)) throw EExportFileError(UnreadableText(name, EISDIR));
+    // A device or a pipe may never end: only a file of the disk is read.
+    if (!S_ISREG(status.st_mode)) throw EExportFileError(UnreadableText(name, ENODEV));
     const auto size = static_cast<std::uintmax_t>(status.st_size);
     if (size > ExportFileLimit) throw EExportFileError(TooLargeText(name, size));
     std::string buffer(ReadBytes, '\0');
@@ -454,14 +459,22 @@ TStockExport ReadStockExport(const std::filesystem::path& Path, const TStockBran
     };
     // A first pass counts the rows, so that each column takes its room once instead of doubling on the way.
     size_t lines = 0;
+    std::uintmax_t bytes = 0;
     while (const size_t got = read()) {
         lines += LineEnds(std::string_view(buffer).substr(0, got));
+        // A file that grows while it is read is measured as it is read.
+        bytes += got;
+        if (bytes > ExportFileLimit) throw EExportFileError(TooLargeText(name, bytes));
         if (Breathe) Breathe();
     }
     if (lseek(file.Get(), 0, SEEK_SET) != 0) throw EExportFileError(UnreadableText(name, errno));
     TStockExportParser parser(name, Branches, lines);
     parser.SetBreathe(Breathe);
-    while (const size_t got = read())
+    bytes = 0;
+    while (const size_t got = read()) {
+        bytes += got;
+        if (bytes > ExportFileLimit) throw EExportFileError(TooLargeText(name, bytes));
         parser.Feed(std::string_view(buffer).substr(0, got));
+    }
     return parser.Finish();
 }

@@ -459,6 +459,7 @@ TEST_F(StockComparisonTest, AnUnreadableFileIsNamedWithTheReason) {
     const std::vector<std::pair<fs::path, std::string>> cases{
         {folder.Path() / "nada.csv", "o arquivo não existe"},
         {folder.Path(), "é uma pasta, não um arquivo"},
+        {"/dev/zero", "não é um arquivo comum"},
     };
     for (const auto& [file, reason] : cases) {
         try {
