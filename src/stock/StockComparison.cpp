@@ -205,74 +205,85 @@ void AddComparisonFields(TFDMemTable& Table, const TStockTables& Tables) {
 } // namespace
 
 TComparisonTable::TComparisonTable(TStockTables& Tables, const TStockView& View, const TStockComparison& Comparison,
-                                   const std::function<void()>& Breathe) {
+                                   const std::function<void()>& Breathe)
+    : tables_(Tables), comparison_(Comparison) {
     AddComparisonFields(table_, Tables);
     table_.Open();
-    const size_t stores = Tables.StockFields.size();
-    const auto field = [this](const std::string& Name) { return table_.FieldByName(Name); };
-    std::vector<TField*> stockFields, differenceFields;
     for (const TField* stock : Tables.StockFields) {
-        stockFields.push_back(field(stock->FieldName()));
-        differenceFields.push_back(field(DifferenceFieldName(stock->FieldName())));
+        stocks_.push_back(Field(*stock));
+        differences_.push_back(table_.FieldByName(DifferenceFieldName(stock->FieldName())));
     }
-    TField* total = field(Tables.memEstoqueqt->FieldName());
-    TField* totalDifference = field(DifferenceFieldName(Tables.memEstoqueqt->FieldName()));
-    TField* situation = field(ChangeFieldName);
-    TFDMemTable& source = Tables.memEstoque;
+    differences_.push_back(table_.FieldByName(DifferenceFieldName(Tables.memEstoqueqt->FieldName())));
+    situation_ = table_.FieldByName(ChangeFieldName);
+    CopyShown(Breathe);
+    CopyGone(View.Filter());
+}
+
+TField* TComparisonTable::Field(const TField& Source) const {
+    return table_.FieldByName(Source.FieldName());
+}
+
+void TComparisonTable::SetDifference(size_t Column, std::optional<int64_t> Difference) {
+    if (Difference) differences_[Column]->SetAsFloat(static_cast<double>(*Difference));
+}
+
+// The rows the view shows, in its order, as the table holds them now.
+void TComparisonTable::CopyShown(const std::function<void()>& Breathe) {
+    const TStockTables& tables = tables_;
+    const size_t stores = tables.StockFields.size();
     std::vector<std::optional<double>> stocks(stores);
-    std::vector<int32_t> differences(Comparison.DifferenceCount());
+    std::vector<int32_t> differences(comparison_.DifferenceCount());
     size_t hint = 0;
-    const int rows = source.RecordCount();
+    const int rows = tables_.memEstoque.RecordCount();
     for (int recNo = 1; recNo <= rows; ++recNo) {
         if (recNo % 4096 == 0 && Breathe) Breathe();
-        const TDataSet::TDisplayScope scope(source, recNo);
+        const TDataSet::TDisplayScope scope(tables_.memEstoque, recNo);
         for (size_t store = 0; store < stores; ++store)
-            stocks[store] = Tables.StockFields[store]->IsNull() ? std::nullopt
-                                                                : std::optional(Tables.StockFields[store]->AsFloat());
-        const TChange change =
-            Comparison.Compare(Tables.memEstoquecodprod->AsInteger(), stocks, Tables.memEstoquecusto->AsFloat(),
-                               Tables.memEstoquepreco->AsFloat(), Tables.memEstoqueqt->AsInteger(), differences, &hint);
+            stocks[store] = tables.StockFields[store]->IsNull() ? std::nullopt
+                                                                : std::optional(tables.StockFields[store]->AsFloat());
+        const TChange change = comparison_.Compare(tables.memEstoquecodprod->AsInteger(), stocks,
+                                                   tables.memEstoquecusto->AsFloat(), tables.memEstoquepreco->AsFloat(),
+                                                   tables.memEstoqueqt->AsInteger(), differences, &hint);
         table_.Append();
-        for (const auto& copied : {Tables.memEstoquecodprod, Tables.memEstoqueqt})
-            if (!copied->IsNull()) field(copied->FieldName())->SetAsInteger(copied->AsInteger());
+        for (const TField* whole : std::initializer_list<const TField*>{tables.memEstoquecodprod, tables.memEstoqueqt})
+            if (!whole->IsNull()) Field(*whole)->SetAsInteger(whole->AsInteger());
         for (const TField* text :
-             std::initializer_list<const TField*>{Tables.memEstoquedescricao, Tables.memEstoqueund})
-            if (!text->IsNull()) field(text->FieldName())->SetAsString(text->AsString());
+             std::initializer_list<const TField*>{tables.memEstoquedescricao, tables.memEstoqueund})
+            if (!text->IsNull()) Field(*text)->SetAsString(text->AsString());
         for (const TField* number :
-             std::initializer_list<const TField*>{Tables.memEstoquecusto, Tables.memEstoquepreco,
-                                                  Tables.memEstoquevlEstPrecoVenda, Tables.memEstoquevlEstPrecoCusuto})
-            if (!number->IsNull()) field(number->FieldName())->SetAsFloat(number->AsFloat());
-        for (size_t store = 0; store < stores; ++store) {
-            if (stocks[store]) stockFields[store]->SetAsFloat(*stocks[store]);
-            if (const auto difference = TStockComparison::DifferenceOf(differences[store]))
-                differenceFields[store]->SetAsFloat(static_cast<double>(*difference));
-        }
-        if (const auto difference = TStockComparison::DifferenceOf(differences[stores]))
-            totalDifference->SetAsFloat(static_cast<double>(*difference));
-        situation->SetAsString(ChangeText(change));
+             std::initializer_list<const TField*>{tables.memEstoquecusto, tables.memEstoquepreco,
+                                                  tables.memEstoquevlEstPrecoVenda, tables.memEstoquevlEstPrecoCusuto})
+            if (!number->IsNull()) Field(*number)->SetAsFloat(number->AsFloat());
+        for (size_t store = 0; store < stores; ++store)
+            if (stocks[store]) stocks_[store]->SetAsFloat(*stocks[store]);
+        for (size_t column = 0; column < differences.size(); ++column)
+            SetDifference(column, TStockComparison::DifferenceOf(differences[column]));
+        situation_->SetAsString(ChangeText(change));
         table_.Post();
     }
-    const TStockExport& file = Comparison.File();
-    for (const uint32_t row : Comparison.Gone()) {
-        if (!GonePasses(View.Filter(), file, row)) continue;
+}
+
+// The products only the file has that pass Filter, with the file's values and their stock counted as lost.
+void TComparisonTable::CopyGone(const TStockFilter& Filter) {
+    const TStockTables& tables = tables_;
+    const TStockExport& file = comparison_.File();
+    for (const uint32_t row : comparison_.Gone()) {
+        if (!GonePasses(Filter, file, row)) continue;
         const TStockValues values = file.Values(row);
         table_.Append();
-        field(Tables.memEstoquecodprod->FieldName())->SetAsInteger(file.Code(row));
-        field(Tables.memEstoquedescricao->FieldName())->SetAsString(std::string(file.Description(row)));
-        field(Tables.memEstoqueund->FieldName())->SetAsString(std::string(file.Unit(row)));
-        if (const auto cost = file.Cost(row)) field(Tables.memEstoquecusto->FieldName())->SetAsFloat(*cost);
-        if (const auto price = file.Price(row)) field(Tables.memEstoquepreco->FieldName())->SetAsFloat(*price);
-        total->SetAsInteger(values.Stock);
-        field(Tables.memEstoquevlEstPrecoVenda->FieldName())->SetAsFloat(values.Sale);
-        field(Tables.memEstoquevlEstPrecoCusuto->FieldName())->SetAsFloat(values.Cost);
-        for (size_t store = 0; store < stores; ++store) {
-            if (const auto stock = file.Stock(row, store)) stockFields[store]->SetAsFloat(*stock);
-            if (const auto difference = Comparison.GoneDifference(row, store))
-                differenceFields[store]->SetAsFloat(static_cast<double>(*difference));
-        }
-        if (const auto difference = Comparison.GoneDifference(row, stores))
-            totalDifference->SetAsFloat(static_cast<double>(*difference));
-        situation->SetAsString(ChangeText(TChange::Gone));
+        Field(*tables.memEstoquecodprod)->SetAsInteger(file.Code(row));
+        Field(*tables.memEstoquedescricao)->SetAsString(std::string(file.Description(row)));
+        Field(*tables.memEstoqueund)->SetAsString(std::string(file.Unit(row)));
+        if (const auto cost = file.Cost(row)) Field(*tables.memEstoquecusto)->SetAsFloat(*cost);
+        if (const auto price = file.Price(row)) Field(*tables.memEstoquepreco)->SetAsFloat(*price);
+        Field(*tables.memEstoqueqt)->SetAsInteger(values.Stock);
+        Field(*tables.memEstoquevlEstPrecoVenda)->SetAsFloat(values.Sale);
+        Field(*tables.memEstoquevlEstPrecoCusuto)->SetAsFloat(values.Cost);
+        for (size_t store = 0; store < stocks_.size(); ++store)
+            if (const auto stock = file.Stock(row, store)) stocks_[store]->SetAsFloat(*stock);
+        for (size_t column = 0; column < differences_.size(); ++column)
+            SetDifference(column, comparison_.GoneDifference(row, column));
+        situation_->SetAsString(ChangeText(TChange::Gone));
         table_.Post();
     }
 }

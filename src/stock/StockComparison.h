@@ -118,5 +118,16 @@ public:
     TFDMemTable& Table() { return table_; }
 
 private:
+    // The field of this table that shows what Source shows in the consolidated table.
+    TField* Field(const TField& Source) const;
+    void SetDifference(size_t Column, std::optional<int64_t> Difference);
+    void CopyShown(const std::function<void()>& Breathe);
+    void CopyGone(const TStockFilter& Filter);
+
+    TStockTables& tables_;
+    const TStockComparison& comparison_;
     TFDMemTable table_{"memComparacao"};
+    std::vector<TField*> stocks_;      // each store's stock
+    std::vector<TField*> differences_; // each store's difference, then the total stock's
+    TField* situation_ = nullptr;
 };
