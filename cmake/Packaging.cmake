@@ -56,7 +56,8 @@ and that stock's value at cost and at sale price, with the two grand totals.
 It only reads. The stores' servers and passwords come from stores.ini
 (/etc/oskavet/stores.ini or ~/.config/oskavet/stores.ini); an example is in
 /usr/share/doc/oskavet.")
-# The libraries the program links (Qt, MariaDB Connector/C, inih, libxlsxwriter) become the package's dependencies.
+# The libraries the program links (Qt, MariaDB Connector/C, inih, libxlsxwriter, libcsv) become the package's
+# dependencies.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
 include(CPack)

@@ -5,7 +5,7 @@
 # dependency at configure time without depending on the package that holds it: libqt6opengl6-dev is named here.
 # shellcheck disable=SC2034 # used by the scripts that source this one
 build_packages=(build-essential cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev libmariadb-dev libinih-dev
-  libxlsxwriter-dev qt6-base-dev qt6-charts-dev libqt6opengl6-dev
+  libxlsxwriter-dev libcsv-dev qt6-base-dev qt6-charts-dev libqt6opengl6-dev
   mariadb-server mariadb-client locales)
 # What checks the code: its formatting and clang-tidy's checks.
 # shellcheck disable=SC2034 # used by the scripts that source this one

@@ -2,6 +2,7 @@
 
 #include "app/ExitCodes.h"
 #include "stock/StockColumns.h"
+#include "stock/StockComparison.h"
 #include "stock/StoreSummary.h"
 #include "stores/StoreSettings.h"
 #include "window/DocumentTitles.h"
@@ -21,6 +22,7 @@ const QString FilterName = QStringLiteral("filter");
 const QString TextName = QStringLiteral("text");
 const QString SortName = QStringLiteral("sort");
 const QString AlertName = QStringLiteral("alert");
+const QString CompareName = QStringLiteral("compare");
 
 // Each export's option, in the order an unattended run writes the files.
 const std::array<std::pair<TExportFormat, QString>, 4> ExportNames{{
@@ -31,13 +33,15 @@ const std::array<std::pair<TExportFormat, QString>, 4> ExportNames{{
 }};
 const std::string ExportsNamed = "--export-csv, --export-xlsx, --export-pdf ou --export-summary";
 
-// The window's filters by the names scripts give them: "Estoque negativo", "Faltando em filial", "Sem estoque".
-const std::array<std::pair<const char*, bool TStockFilter::*>, 3> FilterNames{{
+// The window's filters by the names scripts give them: "Estoque negativo", "Faltando em filial", "Sem estoque",
+// "Alterados".
+const std::array<std::pair<const char*, bool TStockFilter::*>, 4> FilterNames{{
     {"negative", &TStockFilter::Negative},
     {"missing", &TStockFilter::Missing},
     {"no-stock", &TStockFilter::NoStock},
+    {"changed", &TStockFilter::Changed},
 }};
-const std::string FiltersNamed = "negative, missing ou no-stock";
+const std::string FiltersNamed = "negative, missing, no-stock ou changed";
 
 QString Text(const std::string& Utf8) {
     return QString::fromStdString(Utf8);
@@ -77,9 +81,11 @@ const std::vector<QCommandLineOption>& Options() {
         QCommandLineOption(FilterName,
                            Text("exporta só os produtos do filtro da janela: negative (" +
                                 Quoted(PlainCaption(NegativeFilterCaption)) + "), missing (" +
-                                Quoted(PlainCaption(MissingFilterCaption)) + ") ou no-stock (" +
-                                Quoted(PlainCaption(NoStockFilterCaption)) +
-                                "); pode vir mais de uma vez, e os filtros se somam como na janela"),
+                                Quoted(PlainCaption(MissingFilterCaption)) + "), no-stock (" +
+                                Quoted(PlainCaption(NoStockFilterCaption)) + ") ou, com --compare, changed (" +
+                                Quoted(PlainCaption(ChangedFilterCaption)) +
+                                ": novos, que saíram, ou de estoque numa loja, preço ou custo diferente do "
+                                "arquivo); pode vir mais de uma vez, e os filtros se somam como na janela"),
                            QStringLiteral("FILTRO")),
         QCommandLineOption(TextName,
                            Text("exporta só o produto desse código, ou os de descrição que contém o texto "
@@ -89,6 +95,12 @@ const std::vector<QCommandLineOption>& Options() {
                            Text("ordena as linhas pela coluna desse título, como a grade o mostra (por exemplo "
                                 "ESTOQUE ou \"SÃO PEDRO:desc\"); crescente, ou decrescente com :desc"),
                            QStringLiteral("COLUNA[:desc]")),
+        QCommandLineOption(CompareName,
+                           Text("compara com ARQUIVO, um CSV que " + Quoted(ExportCsvTitle) +
+                                " ou --export-csv gravou antes: as exportações trazem, ao lado de ESTOQUE e de "
+                                "cada loja, a diferença do arquivo, e em linhas marcadas \"saiu\" os produtos que só "
+                                "o arquivo tem; um arquivo que não serve termina com o código 1, sem gravar nada"),
+                           FileValue),
         QCommandLineOption(AlertName, Text("termina com o código 5 quando as linhas exportadas (depois dos "
                                            "filtros) têm algum produto, e com 0 quando não têm nenhum")),
         QCommandLineOption(QuietName, Text("numa exportação, não mostra os avisos, só os erros")),
@@ -141,7 +153,7 @@ void ReadFilters(const QCommandLineParser& Parser, TStockFilter& Filter) {
 }
 
 // "ESTOQUE", "SÃO PEDRO:desc": a column's title as the grid shows it, then its direction when descending.
-TStockSort ReadSort(const std::string& Value, const TStockBranches& Branches) {
+TStockSort ReadSort(const std::string& Value, const TStockBranches& Branches, bool Comparing) {
     TStockSort sort;
     std::string title = Value;
     if (const auto colon = Value.rfind(':'); colon != std::string::npos) {
@@ -151,10 +163,10 @@ TStockSort ReadSort(const std::string& Value, const TStockBranches& Branches) {
         sort.Direction = TSortDirection::Descending;
         title = Value.substr(0, colon);
     }
-    const auto field = StockColumnField(title, Branches);
+    const auto field = Comparing ? ComparisonColumnField(title, Branches) : StockColumnField(title, Branches);
     if (!field) {
         std::string titles;
-        for (const auto& column : StockColumns(Branches))
+        for (const auto& column : Comparing ? ComparisonColumns(Branches) : StockColumns(Branches))
             titles += (titles.empty() ? "" : ", ") + column.Title;
         throw EUsageError("coluna desconhecida em --sort: \"" + title + "\" (as colunas: " + titles + ")");
     }
@@ -164,7 +176,7 @@ TStockSort ReadSort(const std::string& Value, const TStockBranches& Branches) {
 
 // The view and the alert shape what an export writes: alone they would be silently ignored.
 void RefuseWithoutExport(const QCommandLineParser& Parser) {
-    for (const QString& name : {QuietName, FilterName, TextName, SortName, AlertName})
+    for (const QString& name : {QuietName, FilterName, TextName, SortName, AlertName, CompareName})
         if (Parser.isSet(name)) throw EUsageError("--" + name.toStdString() + " só vale com " + ExportsNamed);
 }
 
@@ -176,9 +188,11 @@ void ReadExports(const QCommandLineParser& Parser, TCommandLine& Line, const TBr
     Line.Quiet = Parser.isSet(QuietName);
     Line.Alert = Parser.isSet(AlertName);
     ReadFilters(Parser, Line.Filter);
+    if (const auto compare = OnlyValue(Parser, CompareName)) Line.Compare = PathOf(*compare);
+    if (Line.Filter.Changed && !Line.Compare) throw EUsageError("--filter changed só vale com --compare");
     if (const auto text = OnlyValue(Parser, TextName)) Line.Filter.Text = *text;
     if (const auto sort = OnlyValue(Parser, SortName))
-        Line.Sort = ReadSort(*sort, Branches ? Branches(Line) : TStockBranches());
+        Line.Sort = ReadSort(*sort, Branches ? Branches(Line) : TStockBranches(), Line.Compare.has_value());
 }
 
 } // namespace
@@ -214,7 +228,8 @@ std::string HelpText() {
         "       Oskavet [--config ARQUIVO] --export-csv ARQUIVO | --export-xlsx ARQUIVO | "
         "--export-pdf ARQUIVO |\n"
         "               --export-summary ARQUIVO...\n"
-        "               [--filter FILTRO]... [--text TEXTO] [--sort COLUNA[:desc]] [--alert] [--quiet]\n\n"
+        "               [--compare ARQUIVO] [--filter FILTRO]... [--text TEXTO] [--sort COLUNA[:desc]]\n"
+        "               [--alert] [--quiet]\n\n"
         "Mostra numa janela o estoque da loja central e das filiais Juazeiro, Crato e São Pedro, ou das que\n"
         "Branches= da seção [Stores] de stores.ini lista (de uma a dezesseis).\n"
         "Com uma ou mais exportações, lê as lojas uma só vez, sem janela, e grava cada arquivo com "

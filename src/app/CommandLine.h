@@ -34,6 +34,9 @@ struct TCommandLine {
     std::optional<TStockSort> Sort;
     // Ends the run with its own code when the exported rows hold any product.
     bool Alert = false;
+    // An earlier export that the exports are compared with: they carry each product's differences from it, and the
+    // products it has that the stores no longer have.
+    std::optional<std::filesystem::path> Compare;
 };
 
 // A command line the program does not take: an unknown option, an option without its value, an argument that is
@@ -48,7 +51,7 @@ public:
 using TBranchesOf = std::function<TStockBranches(const TCommandLine&)>;
 
 // Reads Arguments, the program's name first; raises EUsageError naming what is wrong. --sort names a column of the
-// branches Branches gives, or of the design's three without it.
+// branches Branches gives, or of the design's three without it (with --compare, a difference's column too).
 TCommandLine ParseCommandLine(const QStringList& Arguments, const TBranchesOf& Branches = {});
 // The settings file the command line names, or the first found in the usual places.
 std::filesystem::path StoreSettingsFile(const TCommandLine& Line);

@@ -5,8 +5,8 @@
 
 // What the program's exit code tells a script that ran it; --help, the manual page and the README list the same.
 enum class TExitCode : int {
-    Done = 0,          // the window was closed, or the files written with every store read
-    Settings = 1,      // the store settings could not be read (or the window could not start)
+    Done = 0,     // the window was closed, or the files written with every store read
+    Settings = 1, // the store settings, or the file of --compare, could not be read (or the window could not start)
     CentralFailed = 2, // the central store could not be read: no file written, older ones left as they were
     BranchUnread = 3,  // the files written, but at least one branch could not be read
     NotWritten = 4,    // a file could not be written
@@ -26,7 +26,8 @@ struct TExitCodeMeaning {
 
 inline constexpr std::array<TExitCodeMeaning, 7> ExportExitCodes{{
     {TExitCode::Done, "arquivos gravados, com todas as lojas lidas (com --alert: e nenhum produto nas linhas)"},
-    {TExitCode::Settings, "as configurações das lojas não puderam ser lidas"},
+    {TExitCode::Settings, "as configurações das lojas, ou o arquivo de --compare, não puderam ser lidos: nenhum "
+                          "arquivo gravado"},
     {TExitCode::CentralFailed,
      "a loja central não pôde ser lida: nenhum arquivo gravado, os anteriores ficam como estavam"},
     {TExitCode::BranchUnread, "arquivos gravados, mas alguma filial não pôde ser lida (os arquivos trazem as demais)"},

@@ -7,6 +7,8 @@
 #include "stock/CsvExport.h"
 #include "stock/RefreshLog.h"
 #include "stock/StockColumns.h"
+#include "stock/StockComparison.h"
+#include "stock/StockExportFile.h"
 #include "stock/StockTables.h"
 #include "stock/StockView.h"
 #include "stores/Stores.h"
@@ -152,8 +154,12 @@ int RunUnattendedExport(const TCommandLine& Line, char* ProgramName) {
         toolkit = std::make_unique<QApplication>(toolkitArgc, toolkitArgv.data());
     }
     std::unique_ptr<TUnattendedRun> run;
+    std::shared_ptr<const TStockExport> earlier;
     try {
         run = std::make_unique<TUnattendedRun>(LoadStoreSettings(StoreSettingsFile(Line)), Line.Quiet);
+        // Read before the stores: a file that cannot serve ends the run before any is read or any file written.
+        if (Line.Compare)
+            earlier = std::make_shared<const TStockExport>(ReadStockExport(*Line.Compare, run->Branches()));
     } catch (const std::exception&) {
         ReportError(std::current_exception());
         return ExitStatus(TExitCode::Settings);
@@ -165,17 +171,33 @@ int RunUnattendedExport(const TCommandLine& Line, char* ProgramName) {
         ReportError(std::current_exception());
         return ExitStatus(TExitCode::CentralFailed);
     }
+    std::optional<TStockComparison> comparison;
+    if (earlier) comparison.emplace(*run, earlier, run->ReadBranchFields());
     TStockView view(*run);
     view.SetReadBranches(run->ReadBranchFields());
+    view.SetComparison(comparison ? &*comparison : nullptr);
     view.Apply(Line.Sort, Line.Filter);
+    // A comparison's documents take a table of their own: the rows shown with their differences, and the gone ones.
+    std::optional<TComparisonTable> compared;
+    if (comparison) compared.emplace(*run, view, *comparison);
     // Only the workbook and the pages take the grid's look, which only the toolkit can work out.
     TStockLook look;
-    if (toolkit)
-        look = HiddenGridLook(*run, run->UnreadMarks(),
-                              StockTotals(*run, run->Summary(), run->CostText(), run->SaleText()));
+    if (toolkit) {
+        std::vector<TTotalLook> totals = StockTotals(*run, run->Summary(), run->CostText(), run->SaleText());
+        if (comparison) {
+            for (auto& total : ComparisonTotals(*run, *comparison))
+                totals.push_back(std::move(total));
+            look = HiddenGridLook(compared->Table(), ComparisonColumns(run->Branches()), run->UnreadMarks(),
+                                  std::move(totals));
+        } else {
+            look = HiddenGridLook(*run, run->UnreadMarks(), std::move(totals));
+        }
+    }
     TStockDocumentFacts facts = StockDocumentFacts(std::move(look), view, run->Ended());
+    if (comparison) facts.Filter = ComparisonFactsText(*comparison, facts.Filter);
     facts.Summary = TStoreSummary::Of(*run, run->UnreadMarks());
-    const TTableCells cells(run->memEstoque, StockTableColumns(run->Branches()));
+    const TTableCells cells = compared ? TTableCells(compared->Table(), ComparisonTableColumns(run->Branches()))
+                                       : TTableCells(run->memEstoque, StockTableColumns(run->Branches()));
 
     std::set<TExitCode> applies;
     for (const TExportTarget& target : Line.Exports) {
@@ -187,6 +209,6 @@ int RunUnattendedExport(const TCommandLine& Line, char* ProgramName) {
         }
     }
     if (!run->Unread().empty()) applies.insert(TExitCode::BranchUnread);
-    if (Line.Alert && view.Shown() > 0) applies.insert(TExitCode::Alert);
+    if (Line.Alert && cells.RowCount() > 0) applies.insert(TExitCode::Alert);
     return ExitStatus(FirstThatApplies(applies));
 }

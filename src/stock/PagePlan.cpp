@@ -41,6 +41,7 @@ std::string FilterText(const TStockFilter& Filter, const std::string& Counts) {
     if (Filter.Negative) add(PlainCaption(NegativeFilterCaption));
     if (Filter.Missing) add(PlainCaption(MissingFilterCaption));
     if (Filter.NoStock) add(PlainCaption(NoStockFilterCaption));
+    if (Filter.Changed) add(PlainCaption(ChangedFilterCaption));
     return "Filtro: " + text + " — " + Counts;
 }
 

@@ -1,6 +1,7 @@
 #include "stock/StockView.h"
 
 #include "stock/MoneyTotal.h"
+#include "stock/StockComparison.h"
 #include "stock/StockFind.h"
 
 #include <algorithm>
@@ -179,6 +180,7 @@ void TStockView::DataEvent(TDataEvent Event) {
     if (Event != TDataEvent::deDataSetChange || applying_) return;
     descriptionsRead_ = false;
     factsRead_ = false;
+    changedRead_ = false;
     keys_.clear();
 }
 
@@ -241,6 +243,7 @@ void TStockView::Apply(const std::optional<TStockSort>& Sort, const TStockFilter
     if (!filter_.Text.empty() || (sort_ && sort_->FieldName == tables_.memEstoquedescricao->FieldName()))
         ReadDescriptions();
     if (filter_.Any()) ReadFacts();
+    if (filter_.Changed) ReadChanged();
     std::vector<uint32_t> rows = sort_ ? Sorted(*sort_) : Filtered();
     table.SetView(rows);
     shown_ = std::move(rows);
@@ -327,6 +330,7 @@ bool TStockView::Passes(uint32_t Row, const std::optional<int64_t>& Code, const 
                         TBranchBits ReadBranches) const {
     if (filter_.Negative && !negative_[Row]) return false;
     if (filter_.NoStock && !noStock_[Row]) return false;
+    if (filter_.Changed && !changed_[Row]) return false;
     if (filter_.Missing && (missingIn_[Row] & ReadBranches) == 0) return false;
     if (Folded.empty()) return filter_.Text.empty();
     if (Code && codes_[Row] == *Code) return true;
@@ -337,12 +341,101 @@ std::string_view TStockView::Description(uint32_t Row) const {
     return {text_.data() + starts_[Row], starts_[Row + 1] - starts_[Row] - 1};
 }
 
+void TStockView::SetComparison(const TStockComparison* Comparison) {
+    comparison_ = Comparison;
+    changedRead_ = false;
+    std::erase_if(keys_, [this](const auto& Keys) { return DifferenceColumn(Keys.first).has_value(); });
+}
+
+// The column of the comparison's differences that a field of its columns shows: a store's, or the total stock's.
+std::optional<size_t> TStockView::DifferenceColumn(const std::string& FieldName) const {
+    for (size_t store = 0; store < tables_.StockFields.size(); ++store)
+        if (FieldName == DifferenceFieldName(tables_.StockFields[store]->FieldName())) return store;
+    if (FieldName == DifferenceFieldName(tables_.memEstoqueqt->FieldName())) return tables_.StockFields.size();
+    return std::nullopt;
+}
+
+// Each row set beside the comparison, as it stands now: Row is given its index and its differences.
+template <class Read> void TStockView::ReadComparison(Read&& Row) const {
+    std::vector<int32_t> codes;
+    codes.reserve(static_cast<size_t>(tables_.memEstoque.BaseCount()));
+    const TField* codeField[] = {tables_.memEstoquecodprod};
+    tables_.memEstoque.ReadNumbers(codeField, [&codes](int, std::span<const std::optional<double>> Values) {
+        codes.push_back(static_cast<int32_t>(Values[0].value_or(0)));
+    });
+    std::vector<int32_t> differences(comparison_->DifferenceCount());
+    size_t hint = 0;
+    tables_.ReadStocks([&](int Index, std::span<const std::optional<double>> Stocks, double Cost, double Price,
+                           const TStockValues& Values) {
+        const auto row = static_cast<size_t>(Index);
+        Breathe(row);
+        const TChange change = comparison_->Compare(codes[row], Stocks, Cost, Price, Values.Stock, differences, &hint);
+        Row(row, change, std::span<const int32_t>(differences));
+    });
+}
+
+// What the filter "Alterados" keeps: none without a comparison.
+void TStockView::ReadChanged() {
+    if (changedRead_) return;
+    changedRead_ = true;
+    const auto rows = static_cast<size_t>(tables_.memEstoque.BaseCount());
+    changed_.assign(rows, false);
+    if (!comparison_) return;
+    // A comparison made over the rows as they are has each row's state already; one whose table lost a row since
+    // counts its rows otherwise.
+    if (comparison_->RowCount() != rows)
+        return ReadComparison(
+            [this](size_t Row, TChange Change, std::span<const int32_t>) { changed_[Row] = Change != TChange::Same; });
+    for (size_t row = 0; row < rows; ++row) {
+        Breathe(row);
+        changed_[row] = comparison_->Changed(static_cast<uint32_t>(row));
+    }
+}
+
+// A difference read as a number column is: a row without one is an empty cell.
+void TStockView::ReadDifferenceKeys(size_t Column, std::vector<double>& Numbers, std::vector<bool>& Empty) {
+    Numbers.assign(Empty.size(), 0);
+    if (!comparison_) {
+        Empty.assign(Empty.size(), true);
+        return;
+    }
+    ReadComparison([&](size_t Row, TChange, std::span<const int32_t> Differences) {
+        const auto difference = TStockComparison::DifferenceOf(Differences[Column]);
+        Empty[Row] = !difference;
+        Numbers[Row] = static_cast<double>(difference.value_or(0));
+    });
+}
+
+// SITUAÇÃO as a text column: a product the same as in the file has none.
+void TStockView::ReadChangeKeys(std::vector<std::string>& Texts, std::vector<bool>& Empty) {
+    Texts.assign(Empty.size(), {});
+    Empty.assign(Empty.size(), true);
+    if (!comparison_) return;
+    ReadComparison([&](size_t Row, TChange Change, std::span<const int32_t>) {
+        Texts[Row] = FoldForFind(ChangeText(Change));
+        Empty[Row] = Change == TChange::Same;
+    });
+}
+
 TStockView::TSortKeys& TStockView::KeysOf(const std::string& FieldName) {
     if (const auto found = keys_.find(FieldName); found != keys_.end()) return found->second;
     TFDMemTable& table = tables_.memEstoque;
+    const auto rows = static_cast<uint32_t>(table.BaseCount());
+    const auto column = DifferenceColumn(FieldName);
+    if (column || FieldName == ChangeFieldName) {
+        TSortKeys keys;
+        std::vector<bool> empty(rows, false);
+        if (column)
+            ReadDifferenceKeys(*column, keys.numbers, empty);
+        else
+            ReadChangeKeys(keys.texts, empty);
+        for (uint32_t row = 0; row < rows; ++row)
+            (empty[row] ? keys.empty : keys.ascending).push_back(row);
+        SortAscending(keys);
+        return keys_.emplace(FieldName, std::move(keys)).first->second;
+    }
     const TField* field = table.FieldByName(FieldName);
     const auto* text = dynamic_cast<const TStringField*>(field);
-    const auto rows = static_cast<uint32_t>(table.BaseCount());
     TSortKeys keys;
     keys.description = field == tables_.memEstoquedescricao;
     std::vector<bool> empty(rows, false);

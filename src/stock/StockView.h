@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class TStockComparison;
+
 enum class TSortDirection { Ascending, Descending };
 
 // The column the rows are sorted by; none: the store's order.
@@ -24,7 +26,8 @@ struct TStockFilter {
     bool Negative = false; // "Estoque negativo": a store below zero
     bool Missing = false;  // "Faltando em filial": a branch that was read has no row for the product
     bool NoStock = false;  // "Sem estoque": a total stock of zero or less
-    bool Any() const { return !Text.empty() || Negative || Missing || NoStock; }
+    bool Changed = false;  // "Alterados": new, gone or changed since the export compared with
+    bool Any() const { return !Text.empty() || Negative || Missing || NoStock || Changed; }
 };
 
 // The three filters as the filter row offers them, each with the letter of its shortcut (Alt and the letter) after
@@ -32,6 +35,8 @@ struct TStockFilter {
 inline constexpr const char* NegativeFilterCaption = "Estoque &negativo";
 inline constexpr const char* MissingFilterCaption = "Faltando em fi&lial";
 inline constexpr const char* NoStockFilterCaption = "Sem es&toque";
+// The filter a comparison with an earlier export adds.
+inline constexpr const char* ChangedFilterCaption = "Alte&rados";
 // A filter's caption as a document or the command line's help names it, without the mark of its shortcut.
 std::string PlainCaption(const char* Caption);
 
@@ -65,6 +70,10 @@ public:
     // Called often while a column or the filters' facts are read and while rows are sorted, so that the window can
     // handle its events through work that takes a second on a million rows.
     void SetBreathe(std::function<void()> Breathe) { breathe_ = std::move(Breathe); }
+    // The comparison the filter "Alterados" and a sort by a difference read (none: no comparison open, and the filter
+    // keeps no row). It must outlive its use here, and be made again when the table changes.
+    void SetComparison(const TStockComparison* Comparison);
+    const TStockComparison* Comparison() const { return comparison_; }
     // Shows the table sorted and narrowed so; the current product stays current when it is shown.
     void Apply(const std::optional<TStockSort>& Sort, const TStockFilter& Filter);
     // Applies the same sort and filter again, to rows that changed.
@@ -99,6 +108,11 @@ private:
     // A column's values in the store's order, and which cells are empty; a number column's empty cells read as 0.
     void ReadTextKeys(const TStringField& Field, std::vector<std::string>& Texts, std::vector<bool>& Empty);
     void ReadNumberKeys(const TField& Field, std::vector<double>& Numbers, std::vector<bool>& Empty);
+    std::optional<size_t> DifferenceColumn(const std::string& FieldName) const;
+    void ReadDifferenceKeys(size_t Column, std::vector<double>& Numbers, std::vector<bool>& Empty);
+    template <class Read> void ReadComparison(Read&& Row) const;
+    void ReadChanged();
+    void ReadChangeKeys(std::vector<std::string>& Texts, std::vector<bool>& Empty);
     std::vector<uint32_t> Filtered() const;
     std::string_view Description(uint32_t Row) const;
     // Negative, zero or positive as the value of row A comes before, with or after that of row B.
@@ -119,14 +133,17 @@ private:
     TStockFilter filter_;
     std::vector<std::string> readBranches_;
     std::function<void()> breathe_;
+    const TStockComparison* comparison_ = nullptr;
     bool applying_ = false;
     bool descriptionsRead_ = false;
     bool factsRead_ = false;
+    bool changedRead_ = false;
     // Per row of the table without a view:
     std::vector<int64_t> codes_;
     std::string text_; // the folded descriptions, each ended by a NUL
     std::vector<size_t> starts_;
     std::vector<bool> negative_, noStock_;
+    std::vector<bool> changed_;          // against the comparison
     std::vector<TBranchBits> missingIn_; // a bit per branch column without a value
     std::vector<double> cost_, sale_;
     std::map<std::string, TSortKeys> keys_;

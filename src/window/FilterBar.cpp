@@ -23,11 +23,14 @@ TFilterBar::TFilterBar(QWidget* Parent) : QWidget(Parent), edit_(new QLineEdit(t
     negative_ = AddCheck(QString::fromUtf8(NegativeFilterCaption));
     missing_ = AddCheck(QString::fromUtf8(MissingFilterCaption));
     noStock_ = AddCheck(QString::fromUtf8(NoStockFilterCaption));
+    changed_ = AddCheck(QString::fromUtf8(ChangedFilterCaption));
+    changed_->hide();
     counts_ = new QLabel(this);
     totals_ = new QLabel(this);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 2, 4, 2);
-    for (QWidget* widget : std::initializer_list<QWidget*>{caption, edit_, negative_, missing_, noStock_, counts_})
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{caption, edit_, negative_, missing_, noStock_, changed_, counts_})
         layout->addWidget(widget);
     layout->addSpacing(12);
     layout->addWidget(totals_);
@@ -45,14 +48,20 @@ QCheckBox* TFilterBar::AddCheck(const QString& Text) {
 }
 
 TStockFilter TFilterBar::Filter() const {
-    return {edit_->text().trimmed().toStdString(), negative_->isChecked(), missing_->isChecked(),
-            noStock_->isChecked()};
+    return {edit_->text().trimmed().toStdString(), negative_->isChecked(), missing_->isChecked(), noStock_->isChecked(),
+            changed_->isChecked()};
+}
+
+void TFilterBar::SetComparing(bool Comparing) {
+    const QSignalBlocker quiet(this);
+    if (!Comparing) changed_->setChecked(false);
+    changed_->setVisible(Comparing);
 }
 
 void TFilterBar::Clear() {
     const QSignalBlocker quiet(this);
     edit_->clear();
-    for (QCheckBox* check : {negative_, missing_, noStock_})
+    for (QCheckBox* check : {negative_, missing_, noStock_, changed_})
         check->setChecked(false);
 }
 

@@ -55,16 +55,36 @@ TStockLook StockGridLook(const TDBGrid& Grid, std::vector<TTotalLook> Totals) {
 
 TStockLook HiddenGridLook(TStockTables& Tables, const std::map<std::string, std::string>& Marks,
                           std::vector<TTotalLook> Totals) {
+    return HiddenGridLook(Tables.memEstoque, StockColumns(Tables.Branches()), Marks, std::move(Totals));
+}
+
+TStockLook HiddenGridLook(TDataSet& Table, const std::vector<TColumn>& Columns,
+                          const std::map<std::string, std::string>& Marks, std::vector<TTotalLook> Totals) {
     // Declared first, the source outlives the grid bound to it.
     TDataSource source;
-    source.SetDataSet(&Tables.memEstoque);
+    source.SetDataSet(&Table);
     TDBGrid grid;
     grid.setFont(StockWindowFont());
-    grid.SetColumns(StockColumns(Tables.Branches()));
+    grid.SetColumns(Columns);
     grid.SetDataSource(&source);
     for (const auto& [field, mark] : Marks)
         grid.SetTitleMark(field, mark);
     return StockGridLook(grid, std::move(Totals));
+}
+
+std::vector<TTotalLook> ComparisonTotals(const TStockTables& Tables, const TStockComparison& Comparison) {
+    const auto total = [](const char* Caption, long double Value, const TField* Under) {
+        return TTotalLook{ComparisonTotalCaption(Caption), static_cast<double>(Value), Under->FieldName(),
+                          DifferenceText(Value, FormatSettings())};
+    };
+    return {total(CostTotalCaption, Comparison.CostDifference(), Tables.memEstoquevlEstPrecoCusuto),
+            total(SaleTotalCaption, Comparison.SaleDifference(), Tables.memEstoquevlEstPrecoVenda)};
+}
+
+std::string ComparisonFactsText(const TStockComparison& Comparison, const std::string& Filter) {
+    std::string text = "Comparação: " + Comparison.CountsText();
+    if (!Filter.empty()) text += "; " + Filter;
+    return text;
 }
 
 TStockDocumentFacts StockDocumentFacts(TStockLook Look, const TStockView& View, std::time_t RefreshEnded) {

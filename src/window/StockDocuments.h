@@ -1,6 +1,7 @@
 #pragma once
 
 #include "stock/StockCells.h"
+#include "stock/StockComparison.h"
 #include "stock/StockLook.h"
 #include "stock/StockRefresh.h"
 #include "stock/StockView.h"
@@ -40,6 +41,13 @@ TStockLook StockGridLook(const TDBGrid& Grid, std::vector<TTotalLook> Totals);
 // their fields: a run without a window has its documents look as the window's would.
 TStockLook HiddenGridLook(TStockTables& Tables, const std::map<std::string, std::string>& Marks,
                           std::vector<TTotalLook> Totals);
+// The same for the grid of Columns over Table: a comparison's documents, whose table has columns of its own.
+TStockLook HiddenGridLook(TDataSet& Table, const std::vector<TColumn>& Columns,
+                          const std::map<std::string, std::string>& Marks, std::vector<TTotalLook> Totals);
+// The two grand totals' differences from the export compared with, under the columns of the totals.
+std::vector<TTotalLook> ComparisonTotals(const TStockTables& Tables, const TStockComparison& Comparison);
+// The facts' line of a comparison: its counts, then the filter's line when one is on.
+std::string ComparisonFactsText(const TStockComparison& Comparison, const std::string& Filter);
 // The facts of the rows View shows, in Look, from a refresh that ended at RefreshEnded.
 TStockDocumentFacts StockDocumentFacts(TStockLook Look, const TStockView& View, std::time_t RefreshEnded);
 

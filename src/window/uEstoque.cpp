@@ -4,6 +4,7 @@
 #include "platform/vcl/Handlers.h"
 #include "stock/PagePlan.h"
 #include "stock/StockColumns.h"
+#include "stock/StockExportFile.h"
 #include "window/ProgramName.h"
 #include "window/StockDocuments.h"
 #include "window/StockWindowFont.h"
@@ -12,6 +13,7 @@
 #include <QActionGroup>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -76,6 +78,7 @@ TForm1::TForm1(const TStoreSettings& Settings) : TStockTables(BranchesOf(Setting
     CreateGridActions();
     Documents1 = new TStockDocumentActions(*this, *DBGrid1, *this);
     CreateSummaryPanel();
+    CreateComparison();
     view_.SetBreathe([this] { HandleEvents(false); });
 }
 
@@ -141,12 +144,15 @@ void TForm1::Button1Click(QObject*) {
     const auto closeAfterRun = qScopeGuard([this] {
         if (closeRequested_) QTimer::singleShot(0, this, &QWidget::close);
     });
+    // Once the run is over, whatever its end: a comparison may open or close again.
+    const auto enableAfterRun = qScopeGuard([this] { EnableComparisonActions(); });
     const TFlagScope running(refreshing_);
     messages_.Reset();
     sinceRefreshStart_.start();
     // Until this run ends, the grid holds no rows that a document could date and total.
     lastRefreshEnd_ = 0;
     Documents1->EnableActions();
+    EnableComparisonActions();
     // The marks tell what the last refresh could not read: this run tells it anew.
     DBGrid1->ClearTitleMarks();
     unreadFields_.clear();
@@ -160,6 +166,7 @@ void TForm1::Button1Click(QObject*) {
     const auto reapply = [this, viewed, current] {
         if (Closing()) return;
         view_.SetReadBranches(BranchFieldsRead(Branches(), unreadFields_));
+        if (compareFile_) CompareAgain();
         ApplyView(view_.Sort(), view_.Filter());
         if (viewed && current) memEstoque.Locate("codprod", std::to_string(*current));
     };
@@ -268,7 +275,10 @@ void TForm1::StoresBeingRead(const TStoreWaits& Waits) {
 
 void TForm1::ShowStoreWaits() {
     const std::string text = storeWaits_ ? StoreWaitText(storeWaits_(), SilenceShown) : std::string();
-    const int totalsRight = std::max({TotalsRight, Label3->geometry().right() + 1, Label4->geometry().right() + 1});
+    int totalsRight = std::max({TotalsRight, Label3->geometry().right() + 1, Label4->geometry().right() + 1});
+    // After a comparison's line, when one is open.
+    for (const TLabel* label : {Label6, Label7, Label8})
+        if (label->isVisibleTo(Panel1)) totalsRight = std::max(totalsRight, label->geometry().right() + 1);
     Label5->move(totalsRight + 16, Label5->y());
     Label5->SetCaption(text);
     Label5->setVisible(!text.empty());
@@ -442,6 +452,8 @@ void TForm1::ShowGridMenu(const QPoint& Position) {
     menu.addMenu(SortMenu(&menu));
     menu.addSeparator();
     menu.addAction(SummaryAction);
+    menu.addSeparator();
+    menu.addActions({CompareAction, CloseCompareAction});
     menu.exec(DBGrid1->viewport()->mapToGlobal(Position));
 }
 
@@ -475,15 +487,24 @@ void TForm1::FindFromBar(TFindDirection Direction, bool IncludeCurrent) {
                                                              : QStringLiteral("Início da lista: continuou do fim"));
 }
 
-TTableCells TForm1::GridCells() {
+std::vector<TTableColumn> TForm1::GridColumns() const {
     std::vector<TTableColumn> columns;
     for (const auto& column : DBGrid1->Columns())
         columns.push_back({column.FieldName, column.Title});
-    return TTableCells(memEstoque, columns);
+    return columns;
+}
+
+TTableCells TForm1::GridCells() {
+    if (!comparison_) return TTableCells(memEstoque, GridColumns());
+    // The documents list the gone products too, after the rows shown, which keep their numbers.
+    comparedRows_.reset();
+    comparedRows_.emplace(*this, view_, *comparison_, [this] { HandleEvents(false); });
+    return TTableCells(comparedRows_->Table(), GridColumns());
 }
 
 void TForm1::CopyRows(int FirstRecNo, int LastRecNo) {
-    const TClipboardTable table = ::CopyRows(GridCells(), FirstRecNo, LastRecNo);
+    // The grid's rows as it shows them: a copy takes no gone product.
+    const TClipboardTable table = ::CopyRows(TTableCells(memEstoque, GridColumns()), FirstRecNo, LastRecNo);
     auto* data = new QMimeData;
     data->setText(QString::fromStdString(table.Plain));
     data->setHtml(QString::fromStdString(table.Html));
@@ -513,9 +534,12 @@ void TForm1::StartLongWork() {
 
 // The documents look like the grid and tell what the panel and the titles' marks tell.
 TStockDocumentFacts TForm1::DocumentFacts() {
-    TStockDocumentFacts facts = StockDocumentFacts(
-        StockGridLook(*DBGrid1, StockTotals(*this, lastRefresh_, Label3->Caption(), Label4->Caption())), view_,
-        lastRefreshEnd_);
+    std::vector<TTotalLook> totals = StockTotals(*this, lastRefresh_, Label3->Caption(), Label4->Caption());
+    if (comparison_)
+        for (auto& total : ComparisonTotals(*this, *comparison_))
+            totals.push_back(std::move(total));
+    TStockDocumentFacts facts = StockDocumentFacts(StockGridLook(*DBGrid1, std::move(totals)), view_, lastRefreshEnd_);
+    if (comparison_) facts.Filter = ComparisonFactsText(*comparison_, facts.Filter);
     facts.Summary = SummaryOfView();
     return facts;
 }
@@ -548,4 +572,116 @@ void TForm1::UpdateSummary() {
     if (SummaryPanel1->isHidden()) return;
     const TStoreSummary summary = SummaryOfView();
     SummaryPanel1->Show(summary, summary.Titles(), FilterText(view_.Filter(), view_.CountText(FormatSettings())));
+}
+
+// The current product's code, for a change of the view to find it again; empty when there is none.
+std::string TForm1::CurrentCode() const {
+    if (!memEstoque.Active() || memEstoque.RecNo() == 0 || memEstoquecodprod->IsNull()) return {};
+    return std::to_string(memEstoquecodprod->AsInteger());
+}
+
+void TForm1::CreateComparison() {
+    using enum TAlignment;
+    // Right of the grand totals, each difference on its total's line, then the counts.
+    Label6 = MakeLabel(Panel1, "", false, taLeftJustify, {TotalsRight + 16, 7, 0, 13});
+    Label7 = MakeLabel(Panel1, "", false, taLeftJustify, {TotalsRight + 16, 22, 0, 13});
+    Label8 = MakeLabel(Panel1, "", false, taLeftJustify, {TotalsRight + 16, 15, 0, 13});
+    for (TLabel* label : {Label6, Label7, Label8})
+        label->hide();
+    GonePanel1 = new TGonePanel(Branches(), this);
+    GonePanel1->hide();
+    // Below the grid, its summary and its find bar, above the gauge.
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    column->insertWidget(column->indexOf(FindBar1) + 1, GonePanel1);
+    CompareAction = NewAction(this, QString::fromUtf8(CompareTitle), [this] { ChooseComparison(); });
+    CloseCompareAction = NewAction(this, QString::fromUtf8(CloseCompareTitle), [this] { CloseComparison(); });
+    EnableComparisonActions();
+}
+
+void TForm1::EnableComparisonActions() {
+    const bool rows = !refreshing_ && HoldsRefreshedRows();
+    CompareAction->setEnabled(rows);
+    CompareAction->setToolTip(rows ? QString() : QString::fromUtf8(CompareNeedsRowsText));
+    CloseCompareAction->setEnabled(!refreshing_ && comparison_.has_value());
+}
+
+void TForm1::ChooseComparison() {
+    if (refreshing_ || !HoldsRefreshedRows()) return;
+    const QString path = QFileDialog::getOpenFileName(this, QString::fromUtf8(CompareTitle), QString(),
+                                                      QStringLiteral("CSV (*.csv);;Todos os arquivos (*)"));
+    if (!path.isEmpty()) OpenComparison(std::filesystem::path(path.toStdString()));
+}
+
+void TForm1::OpenComparison(const std::filesystem::path& File) {
+    if (refreshing_ || !memEstoque.Active()) return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    messages_.Reset();
+    // Read whole before anything changes: a file that cannot serve leaves the grid as it was.
+    compareFile_ =
+        std::make_shared<const TStockExport>(ReadStockExport(File, Branches(), [this] { HandleEvents(false); }));
+    const std::string current = CurrentCode();
+    CompareAgain();
+    ShowColumns(ComparisonColumns(Branches()));
+    FilterBar1->SetComparing(true);
+    ApplyView(view_.Sort(), view_.Filter());
+    if (!current.empty()) memEstoque.Locate("codprod", current);
+    EnableComparisonActions();
+}
+
+// The comparison made again over the rows as they are now, which it reads without the view.
+void TForm1::CompareAgain() {
+    view_.Suspend();
+    comparison_.reset();
+    comparison_.emplace(*this, compareFile_, BranchFieldsRead(Branches(), unreadFields_),
+                        [this] { HandleEvents(false); });
+    comparisonFields_.SetComparison(&*comparison_);
+    view_.SetComparison(&*comparison_);
+    GonePanel1->Show(*comparison_);
+    ShowComparisonTotals();
+}
+
+void TForm1::CloseComparison() {
+    if (refreshing_ || !comparison_) return;
+    const std::string current = CurrentCode();
+    std::optional<TStockSort> sort = view_.Sort();
+    // A sort by a column that goes puts back the store's order.
+    if (sort && !StockColumnField(StockColumnTitle(sort->FieldName, Branches()), Branches())) sort.reset();
+    view_.Suspend();
+    FilterBar1->SetComparing(false);
+    view_.SetComparison(nullptr);
+    comparisonFields_.SetComparison(nullptr);
+    comparedRows_.reset();
+    comparison_.reset();
+    compareFile_.reset();
+    GonePanel1->Clear();
+    for (TLabel* label : {Label6, Label7, Label8})
+        label->hide();
+    ShowColumns(StockColumns(Branches()));
+    ApplyView(sort, FilterBar1->Filter());
+    if (!current.empty()) memEstoque.Locate("codprod", current);
+    EnableComparisonActions();
+}
+
+// The grid's columns, with the marks of the branches the last refresh could not read kept on their titles.
+void TForm1::ShowColumns(std::vector<TColumn> Columns) {
+    const std::map<std::string, std::string> marks = StockGridLook(*DBGrid1, {}).MarksByField();
+    DBGrid1->SetColumns(std::move(Columns));
+    for (const auto& [field, mark] : marks)
+        DBGrid1->SetTitleMark(field, mark);
+}
+
+void TForm1::ShowComparisonTotals() {
+    const auto show = [](TLabel* Label, const std::string& Text) {
+        Label->SetCaption(Text);
+        Label->show();
+    };
+    const int right = std::max({TotalsRight, Label3->geometry().right() + 1, Label4->geometry().right() + 1});
+    show(Label6, "dif. " + DifferenceText(comparison_->CostDifference(), FormatSettings()));
+    show(Label7, "dif. " + DifferenceText(comparison_->SaleDifference(), FormatSettings()));
+    Label6->move(right + 16, Label6->y());
+    Label7->move(right + 16, Label7->y());
+    const int differences = std::max(Label6->geometry().right(), Label7->geometry().right()) + 1;
+    show(Label8, comparison_->CountsText());
+    Label8->move(differences + 16, Label8->y());
 }

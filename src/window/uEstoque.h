@@ -6,8 +6,10 @@
 #include "platform/vcl/Gauge.h"
 #include "platform/vcl/Label.h"
 #include "platform/vcl/Panel.h"
+#include "stock/ComparisonFields.h"
 #include "stock/RefreshLog.h"
 #include "stock/StockCells.h"
+#include "stock/StockComparison.h"
 #include "stock/StockFind.h"
 #include "stock/StockRefresh.h"
 #include "stock/StockTables.h"
@@ -16,6 +18,7 @@
 #include "stores/Stores.h"
 #include "window/FilterBar.h"
 #include "window/FindBar.h"
+#include "window/GonePanel.h"
 #include "window/MessageInterval.h"
 #include "window/StockDocumentActions.h"
 #include "window/StockDocuments.h"
@@ -26,6 +29,10 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
 
 // The program's one window: the consolidated stock in a grid, the refresh button and the two grand totals
 // in a panel across the top, and the refresh's progress across the bottom. The window owns every
@@ -71,6 +78,14 @@ public:
     // "Resumo por loja": the stores' counts and values over the rows shown, between the grid and the find bar.
     TStoreSummaryPanel* SummaryPanel1;
     QAction* SummaryAction;
+    // A comparison with an earlier export: the differences beside ESTOQUE and each store's column, the grand totals'
+    // differences in the panel (Label6, Label7) with the counts (Label8), and the products gone below the grid.
+    QAction* CompareAction;
+    QAction* CloseCompareAction;
+    TLabel* Label6;
+    TLabel* Label7;
+    TLabel* Label8;
+    TGonePanel* GonePanel1;
 
     bool Refreshing() const override { return refreshing_; }
 
@@ -92,6 +107,11 @@ public:
     const TStockView& View() const { return view_; }
     // Opens or closes the summary; while open it follows every refresh and every change of the filters.
     void ShowSummary(bool Visible);
+    // Sets the grid beside the export File: raises EExportFileError, the grid as it was, when File cannot serve.
+    // While open, every refresh is compared with it again.
+    void OpenComparison(const std::filesystem::path& File);
+    void CloseComparison();
+    const TStockComparison* Comparison() const { return comparison_ ? &*comparison_ : nullptr; }
 
 protected:
     void showEvent(QShowEvent* Event) override;
@@ -117,6 +137,14 @@ private:
     void ShowTitleMenu(const QPoint& Position);
     void ApplyView(const std::optional<TStockSort>& Sort, const TStockFilter& Filter);
     void ShowViewCounts();
+    void CreateComparison();
+    void ChooseComparison();
+    void EnableComparisonActions();
+    void CompareAgain();
+    void ShowColumns(std::vector<TColumn> Columns);
+    void ShowComparisonTotals();
+    std::string CurrentCode() const;
+    std::vector<TTableColumn> GridColumns() const;
 
     void SetGaugeVisible(bool Visible) override;
     void SetGaugeMaxValue(int MaxValue) override;
@@ -139,6 +167,12 @@ private:
     void StartLongWork() override;
     void HandleEvents(bool UserInput) override;
 
+    // Before the table first opens, which the refresh does.
+    TComparisonFields comparisonFields_{*this};
+    std::shared_ptr<const TStockExport> compareFile_;
+    std::optional<TStockComparison> comparison_;
+    // The rows the documents take while a comparison is open: the grid's, then the gone ones.
+    std::optional<TComparisonTable> comparedRows_;
     TStockFind find_{*this};
     TStockView view_{*this};
     std::vector<std::string> unreadFields_; // the branch columns the last refresh could not read

@@ -32,6 +32,7 @@ const TOptionCase OptionCases[] = {
     {"SortAlone", {"--sort", "ESTOQUE"}, TExitCode::Usage, "", "--sort só vale com --export-csv"},
     {"TextAlone", {"--text", "arroz"}, TExitCode::Usage, "", "--text só vale com --export-csv"},
     {"AlertAlone", {"--alert"}, TExitCode::Usage, "", "--alert só vale com --export-csv"},
+    {"CompareAlone", {"--compare", "ontem.csv"}, TExitCode::Usage, "", "--compare só vale com --export-csv"},
     {"WorkbookWithoutValue", {"--export-xlsx"}, TExitCode::Usage, "", "falta o valor de --export-xlsx\n"},
     {"PdfWithoutValue", {"--export-pdf"}, TExitCode::Usage, "", "falta o valor de --export-pdf\n"},
     {"StrayArgument", {"estoque.csv"}, TExitCode::Usage, "", "argumento inesperado: estoque.csv\n"},
@@ -61,7 +62,7 @@ TEST(CommandLine, HelpAndManualPageAgree) {
         EXPECT_NE(manual.find(".B " + std::to_string(ExitStatus(code)) + "\n"), std::string::npos) << ExitStatus(code);
     }
     for (const char* option : {"help", "version", "config", "export\\-csv", "export\\-xlsx", "export\\-pdf",
-                               "export\\-summary", "filter", "text", "sort", "alert", "quiet"}) {
+                               "export\\-summary", "compare", "filter", "text", "sort", "alert", "quiet"}) {
         EXPECT_NE(manual.find(std::string("\\-\\-") + option), std::string::npos) << option;
         std::string plain = option;
         std::erase(plain, '\\');
@@ -91,6 +92,9 @@ const TBadValueCase BadValueCases[] = {
     {"ExportTwice", {"--export-csv", "outro.csv"}, "--export-csv foi dado mais de uma vez"},
     {"ConfigTwice", {"--config", "a.ini", "--config", "b.ini"}, "--config foi dado mais de uma vez"},
     {"EmptyText", {"--text="}, "falta o valor de --text"},
+    {"ChangedWithoutCompare", {"--filter", "changed"}, "--filter changed só vale com --compare"},
+    {"CompareTwice", {"--compare", "a.csv", "--compare", "b.csv"}, "--compare foi dado mais de uma vez"},
+    {"DifferenceWithoutCompare", {"--sort", "DIF. ESTOQUE"}, "coluna desconhecida em --sort: \"DIF. ESTOQUE\""},
 };
 
 class BadValueTest : public ::testing::TestWithParam<TBadValueCase> {};

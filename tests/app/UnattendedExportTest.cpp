@@ -687,3 +687,117 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 } // namespace
+
+// A nightly run against the night before's file: the shop of ViewedExportTest exported, then changed.
+class CompareExportTest : public ViewedExportTest {
+protected:
+    fs::path Earlier() const { return folder.Path() / "ontem.csv"; }
+
+    void ExportEarlier() {
+        const TProgramRun run = Export(WriteSettings(), Earlier());
+        ASSERT_EQ(run.ExitCode, ExitStatus(TExitCode::Done)) << run.Err;
+    }
+};
+
+TEST_F(CompareExportTest, ANightlyRunWritesAndAlertsOnlyWhatChanged) {
+    ExportEarlier();
+    // Since: ARROZ sold 3 at Crato, FEIJÃO costs more, MILHO came in and SAL went.
+    stores.Load(Store::Central, {Product(1, "ARROZ", 10),
+                                 {2, "FEIJÃO", "UN", 3.0, 1.25, 3, "N"},
+                                 Product(3, "AÇÚCAR CRISTAL", -2),
+                                 Product(4, "CAFÉ", 7),
+                                 Product(6, "MILHO", 4)});
+    stores.Load(Store::Crato, {Product(1, "X", 1), Product(2, "X", 5), Product(3, "X", 0), Product(4, "X", 1)});
+    TProgramRun run;
+    const auto rows = ExportViewed({"--compare", Earlier().string(), "--filter", "changed", "--alert"}, run);
+    EXPECT_EQ(run.ExitCode, ExitStatus(TExitCode::Alert)) << run.Err;
+    EXPECT_EQ(run.Err, "");
+    ASSERT_EQ(rows.size(), 5u);
+    const std::vector<std::string> titles = rows[0];
+    EXPECT_EQ(titles.back(), "SITUAÇÃO");
+    const auto cell = [&](size_t Row, const std::string& Title) {
+        return rows[Row].at(static_cast<size_t>(std::find(titles.begin(), titles.end(), Title) - titles.begin()));
+    };
+    const std::vector<std::pair<std::string, std::string>> expected{
+        {"1", "alterado"}, {"2", "alterado"}, {"6", "novo"}, {"5", "saiu"}};
+    for (size_t row = 0; row < expected.size(); ++row) {
+        EXPECT_EQ(cell(row + 1, "CÓDIGO"), expected[row].first) << row;
+        EXPECT_EQ(cell(row + 1, "SITUAÇÃO"), expected[row].second) << row;
+    }
+    EXPECT_EQ(cell(1, "DIF. CRATO"), "-03");
+    EXPECT_EQ(cell(1, "DIF. ESTOQUE"), "-03");
+    EXPECT_EQ(cell(2, "DIF. ESTOQUE"), "00");
+    EXPECT_EQ(cell(3, "DIF. CENTRAL"), "04");
+    // The gone product with the file's row: its stocks, and their loss.
+    EXPECT_EQ(cell(4, "DESCRIÇÃO"), "SAL");
+    EXPECT_EQ(cell(4, "SÃO PEDRO"), "01");
+    EXPECT_EQ(cell(4, "DIF. SÃO PEDRO"), "-01");
+
+    ExpectSheetHoldsTheCsvRows(ReadXlsx(Xlsx()), rows);
+    const std::string text = PdfText(Pdf());
+    EXPECT_NE(text.find("Comparação: 2 alterados, 1 novo, 1 saiu desde \"" + Earlier().string() +
+                        "\"; Filtro: "
+                        "Alterados — 3 de 5 produtos"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("DIF. TOTAL VALOR DE VENDA"), std::string::npos) << text;
+    EXPECT_NE(text.find("saiu"), std::string::npos) << text;
+}
+
+TEST_F(CompareExportTest, TheRowsSortByADifferenceAndTheGoneOnesComeLast) {
+    ExportEarlier();
+    stores.Load(Store::Central, {Product(1, "ARROZ", 10),
+                                 {2, "FEIJÃO", "UN", 3.0, 1.25, 3, "N"},
+                                 Product(3, "AÇÚCAR CRISTAL", -2),
+                                 Product(4, "CAFÉ", 7),
+                                 Product(6, "MILHO", 4)});
+    stores.Load(Store::Crato, {Product(1, "X", 1), Product(2, "X", 5), Product(3, "X", 0), Product(4, "X", 1)});
+    TProgramRun run;
+    const auto rows =
+        ExportViewed({"--compare", Earlier().string(), "--filter", "changed", "--sort", "dif. estoque:desc"}, run);
+    EXPECT_EQ(run.ExitCode, ExitStatus(TExitCode::Done)) << run.Err;
+    ASSERT_EQ(rows.size(), 5u);
+    std::vector<std::string> codes;
+    for (size_t row = 1; row < rows.size(); ++row)
+        codes.push_back(rows[row][0]);
+    EXPECT_EQ(codes, (std::vector<std::string>{"6", "2", "1", "5"}));
+}
+
+TEST_F(CompareExportTest, WithNothingChangedTheFileHoldsTheTitlesAlone) {
+    ExportEarlier();
+    const fs::path target = folder.Path() / "mudou.csv";
+    const TProgramRun run =
+        Export(WriteSettings(), target, {"--compare", Earlier().string(), "--filter", "changed", "--alert"});
+    EXPECT_EQ(run.ExitCode, ExitStatus(TExitCode::Done)) << run.Err;
+    EXPECT_EQ(CsvRows(FileText(target)).size(), 1u);
+}
+
+struct TBadCompareCase {
+    const char* Name;
+    const char* Text; // the file's; null: none there
+    const char* Told; // after the file's name
+};
+
+class BadCompareTest : public CompareExportTest, public ::testing::WithParamInterface<TBadCompareCase> {};
+
+TEST_P(BadCompareTest, IsNamedExitsOneAndWritesNothing) {
+    const TBadCompareCase& c = GetParam();
+    if (c.Text) std::ofstream(Earlier(), std::ios::binary) << c.Text;
+    TProgramRun run;
+    ExportViewed({"--compare", Earlier().string()}, run);
+    EXPECT_EQ(run.ExitCode, ExitStatus(TExitCode::Settings)) << run.Err;
+    EXPECT_NE(run.Err.find("\"" + Earlier().string() + "\"" + c.Told), std::string::npos) << run.Err;
+    for (const auto& file : {Csv(), Xlsx(), Pdf()})
+        EXPECT_FALSE(fs::exists(file)) << file;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UnattendedExport, BadCompareTest,
+    ::testing::Values(TBadCompareCase{"NotAnExport", "LOJA;PRODUTOS\r\n",
+                                      " não é uma exportação do Oskavet (linha 1)."},
+                      TBadCompareCase{"Missing", nullptr, ": o arquivo não existe."},
+                      TBadCompareCase{"LineCutShort",
+                                      "CÓDIGO;DESCRIÇÃO;UND;CUSTO;PREÇO;ESTOQUE;CENTRAL;CRATO;JUAZEIRO;SÃO PEDRO;"
+                                      "TOT.PREÇO VENDA;TOT.PREÇO CUSTO\r\n1;ARROZ;UN;1,25\r\n",
+                                      " tem uma linha incompleta (linha 2): 4 de 12 campos."}),
+    [](const auto& Info) { return std::string(Info.param.Name); });

@@ -274,7 +274,8 @@ TEST_F(GridToolsTest, TheContextMenuOffersCopyExportAndFindAndCopiesEverything) 
     QContextMenuEvent event(QContextMenuEvent::Mouse, where, form.DBGrid1->viewport()->mapToGlobal(where));
     QApplication::sendEvent(form.DBGrid1->viewport(), &event);
     EXPECT_EQ(texts, (QStringList{"Copiar linha", "Copiar tudo", "Exportar CSV…", "Exportar planilha…", "Exportar PDF…",
-                                  "Imprimir…", "Localizar…", "Filtrar…", "Ordenar por", "Resumo por loja"}));
+                                  "Imprimir…", "Localizar…", "Filtrar…", "Ordenar por", "Resumo por loja",
+                                  "Comparar com exportação…", "Fechar comparação"}));
     const QStringList lines = QApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3);
     EXPECT_TRUE(lines[0].startsWith("CÓDIGO\t"));
