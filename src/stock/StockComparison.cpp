@@ -86,6 +86,7 @@ TStockComparison::TStockComparison(const TStockTables& Tables, std::shared_ptr<c
     for (const TField* field : Tables.StockFields)
         readStores_.push_back(field == Tables.memEstoqueqt1 ||
                               std::find(ReadFields.begin(), ReadFields.end(), field->FieldName()) != ReadFields.end());
+    allRead_ = std::ranges::all_of(readStores_, [](bool Read) { return Read; });
     const auto rows = static_cast<size_t>(Tables.memEstoque.BaseCount());
     std::vector<int32_t> codes;
     codes.reserve(rows);
@@ -111,7 +112,7 @@ TStockComparison::TStockComparison(const TStockTables& Tables, std::shared_ptr<c
         if (change != TChange::New) matched[hint - 1] = true;
     });
     for (size_t row = 0; row < file.RowCount(); ++row) {
-        const TStockValues values = file.Values(row);
+        const TStockValues values = FileValues(row);
         fileCost.AddPositive(values.Cost);
         fileSale.AddPositive(values.Sale);
         if (!matched[row]) gone_.push_back(static_cast<uint32_t>(row));
@@ -142,15 +143,26 @@ TChange TStockComparison::Compare(int32_t Code, std::span<const std::optional<do
         Differences[store] = Stored(now - before.value_or(0));
         changed = changed || !Stocks[store] || !before || Differences[store] != 0;
     }
-    Differences[stores] = Stored(int64_t(TotalStock) - file.Values(*fileRow).Stock);
+    Differences[stores] = Stored(int64_t(TotalStock) - FileValues(*fileRow).Stock);
     return changed ? TChange::Changed : TChange::Same;
 }
 
 std::optional<int64_t> TStockComparison::GoneDifference(size_t FileRow, size_t Column) const {
-    if (Column + 1 == columns_) return -int64_t(file_->Values(FileRow).Stock);
+    if (Column + 1 == columns_) return -int64_t(FileValues(FileRow).Stock);
     const auto before = file_->Stock(FileRow, Column);
     if (!before || !readStores_[Column]) return std::nullopt;
     return -int64_t(*before);
+}
+
+// A branch the refresh could not read has no stock in the table: the file's is left out too, so that its stock does
+// not show as lost at every product it holds, nor in the grand totals' differences.
+TStockValues TStockComparison::FileValues(size_t FileRow) const {
+    const TStockExport& file = *file_;
+    if (allRead_) return file.Values(FileRow);
+    std::vector<int32_t> stocks(file.StoreCount());
+    for (size_t store = 0; store < stocks.size(); ++store)
+        if (readStores_[store]) stocks[store] = file.Stock(FileRow, store).value_or(0);
+    return StockValuesOf(stocks, file.Price(FileRow).value_or(0), file.Cost(FileRow).value_or(0));
 }
 
 std::string TStockComparison::CountsText() const {

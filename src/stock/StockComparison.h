@@ -73,11 +73,15 @@ public:
     std::optional<int64_t> GoneDifference(size_t FileRow, size_t Column) const;
 
 private:
+    // The file's total stock and its values over the stores the refresh read.
+    TStockValues FileValues(size_t FileRow) const;
+
     std::shared_ptr<const TStockExport> file_;
     size_t columns_;
     std::vector<uint8_t> change_;
     std::vector<uint32_t> gone_;
     std::vector<bool> readStores_;
+    bool allRead_ = true;
     int changed_ = 0;
     int new_ = 0;
     long double costDifference_ = 0;

@@ -314,6 +314,42 @@ TEST_F(StockComparisonTest, AProductRemovedSinceTheFileIsListedWithItsOldRow) {
                                   "DIF. SÃO PEDRO", "TOT.PREÇO VENDA", "TOT.PREÇO CUSTO", "SITUAÇÃO"}));
 }
 
+// Crato is down now: the refresh leaves its column empty. Its stock in the file is neither lost at each product nor
+// in the grand totals; the other stores are compared as ever.
+TEST_F(StockComparisonTest, ABranchTheRefreshCouldNotReadIsLeftOutOfTheFilesSideToo) {
+    std::string text = Exported();
+    text += "99;CAFÉ MOÍDO;UN;8,00;10,00;7;4;2;1;;70,00;56,00\r\n";
+    const auto file = std::make_shared<const TStockExport>(ReadStockExport(Write(text), tables.Branches()));
+    TStockTables unread;
+    unread.memEstoque.Open();
+    for (TStockRow row : Rows) {
+        row.Crato = std::nullopt;
+        if (row.Code == 15) row.Central = 6;
+        AppendStockRow(unread, row);
+    }
+    const TStockComparison comparison(unread, file, BranchFieldsRead(unread.Branches(), {"qt2"}));
+    EXPECT_EQ(comparison.ChangedCount(), 1);
+    EXPECT_EQ(comparison.ChangeOf(RowOf(15)), TChange::Changed);
+    std::vector<std::vector<std::optional<int64_t>>> differences;
+    unread.ReadStocks([&](int Index, std::span<const std::optional<double>> Stocks, double Cost, double Price,
+                          const TStockValues& Values) {
+        std::vector<int32_t> row(comparison.DifferenceCount());
+        comparison.Compare(Rows[Index].Code, Stocks, Cost, Price, Values.Stock, row);
+        differences.emplace_back();
+        for (const int32_t difference : row)
+            differences.back().push_back(TStockComparison::DifferenceOf(difference));
+    });
+    using D = std::vector<std::optional<int64_t>>;
+    EXPECT_EQ(differences[RowOf(10)], (D{0, std::nullopt, 0, 0, 0}));
+    EXPECT_EQ(differences[RowOf(15)], (D{1, std::nullopt, 0, 0, 1}));
+    // The gone coffee's total counts the stores read: 7 less Crato's 2.
+    EXPECT_EQ(comparison.GoneDifference(comparison.Gone().front(), 4), -5);
+    EXPECT_EQ(comparison.GoneDifference(comparison.Gone().front(), 1), std::nullopt);
+    // The salt's one more unit at the central store, less the coffee's five units read, at 2,00 and 10,00.
+    EXPECT_EQ(comparison.SaleDifference(), 2 - 50);
+    EXPECT_EQ(comparison.CostDifference(), 1 - 40);
+}
+
 TEST_F(StockComparisonTest, AComparisonUnderAFilterAndASort) {
     // Since the file: the sugar lost 3 at Crato, the salt's price changed, the beans are new, the coffee gone.
     std::string text = WithLine(13, nullptr);
