@@ -1,6 +1,7 @@
 #include "stock/StockExportFile.h"
 
 #include "platform/db/NumericFields.h"
+#include "platform/sysutils/FileDescriptor.h"
 #include "stock/StockColumns.h"
 
 #include <csv.h>
@@ -136,20 +137,6 @@ size_t LineEnds(std::string_view Bytes) {
 int NoSpace(unsigned char) {
     return 0;
 }
-
-class TFileDescriptor {
-public:
-    explicit TFileDescriptor(int Descriptor) : descriptor_(Descriptor) {}
-    ~TFileDescriptor() {
-        if (descriptor_ >= 0) close(descriptor_);
-    }
-    TFileDescriptor(const TFileDescriptor&) = delete;
-    TFileDescriptor& operator=(const TFileDescriptor&) = delete;
-    int Get() const { return descriptor_; }
-
-private:
-    int descriptor_;
-};
 
 } // namespace
 
