@@ -697,17 +697,21 @@ protected:
         const TProgramRun run = Export(WriteSettings(), Earlier());
         ASSERT_EQ(run.ExitCode, ExitStatus(TExitCode::Done)) << run.Err;
     }
+
+    // Since the earlier export: ARROZ sold 3 at Crato, FEIJÃO costs more, MILHO came in and SAL went.
+    void MoveSinceEarlier() {
+        stores.Load(Store::Central, {Product(1, "ARROZ", 10),
+                                     {2, "FEIJÃO", "UN", 3.0, 1.25, 3, "N"},
+                                     Product(3, "AÇÚCAR CRISTAL", -2),
+                                     Product(4, "CAFÉ", 7),
+                                     Product(6, "MILHO", 4)});
+        stores.Load(Store::Crato, {Product(1, "X", 1), Product(2, "X", 5), Product(3, "X", 0), Product(4, "X", 1)});
+    }
 };
 
 TEST_F(CompareExportTest, ANightlyRunWritesAndAlertsOnlyWhatChanged) {
     ExportEarlier();
-    // Since: ARROZ sold 3 at Crato, FEIJÃO costs more, MILHO came in and SAL went.
-    stores.Load(Store::Central, {Product(1, "ARROZ", 10),
-                                 {2, "FEIJÃO", "UN", 3.0, 1.25, 3, "N"},
-                                 Product(3, "AÇÚCAR CRISTAL", -2),
-                                 Product(4, "CAFÉ", 7),
-                                 Product(6, "MILHO", 4)});
-    stores.Load(Store::Crato, {Product(1, "X", 1), Product(2, "X", 5), Product(3, "X", 0), Product(4, "X", 1)});
+    MoveSinceEarlier();
     TProgramRun run;
     const auto rows = ExportViewed({"--compare", Earlier().string(), "--filter", "changed", "--alert"}, run);
     EXPECT_EQ(run.ExitCode, ExitStatus(TExitCode::Alert)) << run.Err;
@@ -746,12 +750,7 @@ TEST_F(CompareExportTest, ANightlyRunWritesAndAlertsOnlyWhatChanged) {
 
 TEST_F(CompareExportTest, TheRowsSortByADifferenceAndTheGoneOnesComeLast) {
     ExportEarlier();
-    stores.Load(Store::Central, {Product(1, "ARROZ", 10),
-                                 {2, "FEIJÃO", "UN", 3.0, 1.25, 3, "N"},
-                                 Product(3, "AÇÚCAR CRISTAL", -2),
-                                 Product(4, "CAFÉ", 7),
-                                 Product(6, "MILHO", 4)});
-    stores.Load(Store::Crato, {Product(1, "X", 1), Product(2, "X", 5), Product(3, "X", 0), Product(4, "X", 1)});
+    MoveSinceEarlier();
     TProgramRun run;
     const auto rows =
         ExportViewed({"--compare", Earlier().string(), "--filter", "changed", "--sort", "dif. estoque:desc"}, run);
