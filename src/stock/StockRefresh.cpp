@@ -12,6 +12,8 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <span>
 #include <stdexcept>
 #include <tuple>
 #include <utility>
@@ -225,38 +227,45 @@ void AppendProduct(TStockTables& Tables, const TProductCopies& Product, TRunMatc
     Tables.memEstoque.Post();
 }
 
-// A branch's stock, as the product pass's copy stores it in a whole-number or a float column.
-void PlaceStock(TFDMemTable& Rows, int Position, const TField& Column, const TIntegerField& Estoque) {
-    // The copy of a null clears the column, which a prepared row holds already.
-    if (Estoque.IsNull()) return;
+// A branch's stock at the row of its lookup list that a lookup found, as the product pass's copy stores it in a
+// whole-number or a float column.
+void PlaceStock(TFDMemTable& Rows, int Position, const TField& Column, const TBranchTable& Branch, int Found) {
     TFieldData stock;
-    stock.Integer = Estoque.AsInteger();
+    // The copy of a null clears the column, which a prepared row holds already.
+    if (!Branch.Table->StoredValue(Found, *Branch.estoque, stock)) return;
+    stock.Integer = static_cast<int32_t>(stock.Integer);
     stock.Float = static_cast<double>(stock.Integer);
     Rows.SetNumber(Position, Column, stock);
 }
 
 // Places the branches' stocks into the rows the central store's reading thread made, as the product pass does: the
-// same lookups in the same order, the same gauge steps and the same turns for the window. The rows join the
-// consolidated table whole at the end.
+// same lookups in the same order, the same gauge steps and the same turns for the window. The lookups leave the
+// lists' current rows alone, and each list ends on the row its last hit found, as the pass's Locate leaves it. The
+// rows join the consolidated table whole at the end.
 void PlaceStocks(TStockTables& Tables, TPreparedProducts& Prepared, TUniQuery& Produtos, TRunMatches& Matches,
                  TStockRefreshHost& Host) {
     TStockTables& made = Prepared.Tables;
     const size_t branches = Tables.BranchTables.size();
+    std::vector<std::optional<int32_t>> lastHit(branches);
     for (size_t row = 0; row < Prepared.Codes.size(); ++row) {
         const int32_t code = Prepared.Codes[row];
         for (const auto& branch : Tables.BranchTables)
-            branch.Table->PrefetchLocate("codprod", code);
+            branch.Table->PrefetchLocate(*branch.codprod, code);
         const int position = static_cast<int>(row);
         for (size_t branch = 0; branch < branches; ++branch) {
             const TBranchTable& table = Tables.BranchTables[branch];
-            if (!table.Table->Locate("codprod", code)) continue;
-            PlaceStock(made.memEstoque, position, *made.StockFields[branch + 1], *table.estoque);
-            Found(Matches[branch], *table.Table);
+            const int found = table.Table->LocateIndex(*table.codprod, code);
+            if (found < 0) continue;
+            PlaceStock(made.memEstoque, position, *made.StockFields[branch + 1], table, found);
+            Matches[branch][static_cast<size_t>(found)] = true;
+            lastHit[branch] = code;
         }
         Produtos.Next();
         Host.SetGaugeProgress(Produtos.RecNo());
         KeepLive(Host);
     }
+    for (size_t branch = 0; branch < branches; ++branch)
+        if (lastHit[branch]) Tables.BranchTables[branch].Table->Locate("codprod", *lastHit[branch]);
     Tables.memEstoque.TakeRows(made.memEstoque);
 }
 
@@ -276,17 +285,16 @@ void ProductPass(TStockTables& Tables, TUniQuery& Produtos, TReadProduct* Prepar
     }
 }
 
-// Shows the totals and returns them, cost first.
+// Shows the totals and returns them, cost first. The calculated fields' values are read from the stored columns:
+// making each row current to work them out would cost more than the rest of the sum.
 std::pair<double, double> ShowTotals(TStockTables& Tables, TStockRefreshHost& Host) {
     TMoneyTotal cost;
     TMoneyTotal sale;
-    Tables.memEstoque.First();
-    while (!Tables.memEstoque.Eof()) {
-        cost.AddPositive(Tables.memEstoquevlEstPrecoCusuto->AsFloat());
-        sale.AddPositive(Tables.memEstoquevlEstPrecoVenda->AsFloat());
-        Tables.memEstoque.Next();
+    Tables.ReadStocks([&](int, std::span<const std::optional<double>>, double, double, const TStockValues& Values) {
+        cost.AddPositive(Values.Cost);
+        sale.AddPositive(Values.Sale);
         KeepLive(Host);
-    }
+    });
     Host.SetCostTotal(cost.Text());
     Host.SetSaleTotal(sale.Text());
     return {static_cast<double>(cost.Value()), static_cast<double>(sale.Value())};

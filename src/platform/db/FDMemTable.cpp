@@ -61,8 +61,9 @@ void TFDMemTable::Post() {
         view_.push_back(row);
         viewPlace_.clear();
     }
-    if (indexed_)
-        if (const auto key = KeyOf(row)) index_.Add(row, *key);
+    // The key as the store keeps it, from the row just stored.
+    if (indexed_ && !pending_[indexedColumn_].Null)
+        index_.Add(row, static_cast<int32_t>(pending_[indexedColumn_].Integer));
     SetState(TDataSetState::dsBrowse);
     SetCurrent(RecordCount() - 1, false);
     InvalidateCalcFields();
@@ -96,9 +97,14 @@ void TFDMemTable::Delete() {
 
 const TField* TFDMemTable::LocateField(const std::string& KeyFields) const {
     const TField* field = FieldByName(KeyFields);
-    if (field->Calculated() || field->DataType() != TFieldType::ftInteger)
-        DatabaseError("Locate needs a whole-number key field, not '" + field->FieldName() + "'");
+    CheckLocateField(*field);
     return field;
+}
+
+void TFDMemTable::CheckLocateField(const TField& Field) const {
+    if (&Field.DataSet() != this) DatabaseError("Field '" + Field.FieldName() + "' belongs to another dataset");
+    if (Field.Calculated() || Field.DataType() != TFieldType::ftInteger)
+        DatabaseError("Locate needs a whole-number key field, not '" + Field.FieldName() + "'");
 }
 
 void TFDMemTable::PrepareLocate(const std::string& KeyFields, int Rows) {
@@ -121,16 +127,31 @@ bool TFDMemTable::Locate(const std::string& KeyFields, const std::string& KeyVal
 bool TFDMemTable::Locate(const std::string& KeyFields, int32_t Key) {
     CheckActive();
     CheckBrowseMode();
-    const TField* field = LocateField(KeyFields);
-    if (indexed_ != field) BuildIndex(*field);
-    const uint32_t row = index_.Find(Key);
-    if (row == TLocateIndex::None) return false;
-    const int index = IndexOf(row);
+    const int index = LocateIndex(*LocateField(KeyFields), Key);
     if (index < 0) return false;
     SetCurrent(index, false);
     InvalidateCalcFields();
     DataEvent(TDataEvent::deDataSetScroll);
     return true;
+}
+
+int TFDMemTable::LocateIndex(const TField& KeyField, int32_t Key) {
+    CheckActive();
+    CheckBrowseMode();
+    if (indexed_ != &KeyField) {
+        CheckLocateField(KeyField);
+        BuildIndex(KeyField);
+    }
+    const uint32_t row = index_.Find(Key);
+    return row == TLocateIndex::None ? -1 : IndexOf(row);
+}
+
+bool TFDMemTable::StoredValue(int Index, const TField& Field, TFieldData& Data) const {
+    CheckActive();
+    if (Index < 0 || Index >= RecordCount()) DatabaseError("Record index out of range");
+    const int column = &Field.DataSet() == this ? column_[static_cast<size_t>(FieldIndex(Field))] : -1;
+    if (column < 0) DatabaseError("Field '" + Field.FieldName() + "' is not a stored field of this dataset");
+    return store_.Get(RowAt(Index), static_cast<size_t>(column), Data);
 }
 
 void TFDMemTable::PrefetchLocate(const std::string& KeyFields, const std::string& KeyValue) const {
@@ -139,6 +160,10 @@ void TFDMemTable::PrefetchLocate(const std::string& KeyFields, const std::string
 
 void TFDMemTable::PrefetchLocate(const std::string& KeyFields, int32_t Key) const {
     if (indexed_ && indexed_ == FindField(KeyFields)) index_.Prefetch(Key);
+}
+
+void TFDMemTable::PrefetchLocate(const TField& KeyField, int32_t Key) const {
+    if (indexed_ == &KeyField) index_.Prefetch(Key);
 }
 
 void TFDMemTable::TakeRows(TFDMemTable& Source) {
@@ -151,6 +176,7 @@ void TFDMemTable::TakeRows(TFDMemTable& Source) {
     store_ = std::move(Source.store_);
     index_ = std::move(Source.index_);
     indexed_ = Source.indexed_ ? Fields()[static_cast<size_t>(Source.FieldIndex(*Source.indexed_))].get() : nullptr;
+    indexedColumn_ = Source.indexedColumn_;
     Source.store_.Define(store_.Types());
     Source.index_.Clear();
     Source.indexed_ = nullptr;
@@ -307,15 +333,14 @@ int TFDMemTable::BaseIndexOf(uint32_t Row) const {
 }
 
 std::optional<int32_t> TFDMemTable::KeyOf(uint32_t Row) const {
-    TFieldData data;
-    if (!store_.Get(Row, static_cast<size_t>(column_[static_cast<size_t>(FieldIndex(*indexed_))]), data))
-        return std::nullopt;
-    return static_cast<int32_t>(data.Integer);
+    if ((store_.NullBits(Row) >> indexedColumn_) & 1u) return std::nullopt;
+    return store_.Integer(Row, indexedColumn_);
 }
 
 void TFDMemTable::BuildIndex(const TField& KeyField) {
     index_.Clear();
     indexed_ = &KeyField;
+    indexedColumn_ = static_cast<size_t>(column_[static_cast<size_t>(FieldIndex(KeyField))]);
     const int count = BaseCount();
     index_.Reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)

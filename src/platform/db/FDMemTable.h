@@ -29,6 +29,13 @@ public:
     // Changes nothing else; a key that is no number is left to the Locate to report.
     void PrefetchLocate(const std::string& KeyFields, const std::string& KeyValue) const;
     void PrefetchLocate(const std::string& KeyFields, int32_t Key) const;
+    // The row Locate would make current for Key, as its index among the rows shown (1 less than its RecNo), without
+    // making it current: -1 when none. A pass that looks up a million keys names its key field once, as a field.
+    int LocateIndex(const TField& KeyField, int32_t Key);
+    void PrefetchLocate(const TField& KeyField, int32_t Key) const;
+    // The stored value of Field in the row at Index among the rows shown, read without making the row current:
+    // false for null.
+    bool StoredValue(int Index, const TField& Field, TFieldData& Data) const;
     // Builds Locate's index on the key field now, with room for Rows rows; from here on every row posted joins it as
     // it comes. Started on an empty table that is about to fill, it spares the first Locate building it over every
     // row at once, and the room spares it growing on the way.
@@ -120,6 +127,7 @@ private:
     int BaseIndexOf(uint32_t Row) const;
     std::optional<int32_t> KeyOf(uint32_t Row) const;
     const TField* LocateField(const std::string& KeyFields) const;
+    void CheckLocateField(const TField& Field) const;
     void BuildIndex(const TField& KeyField);
     void DropView();
     // Makes Row current when present, else the first row; tells the controls that the rows changed.
@@ -138,5 +146,6 @@ private:
     std::vector<uint32_t> view_;
     mutable std::vector<int> viewPlace_;
     const TField* indexed_ = nullptr;
+    size_t indexedColumn_ = 0; // the stored column of indexed_
     TLocateIndex index_;
 };
