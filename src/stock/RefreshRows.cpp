@@ -3,11 +3,61 @@
 #include "platform/sysutils/Exceptions.h"
 #include "platform/sysutils/SysUtils.h"
 
+#include <typeinfo>
+
 namespace {
 
 // Ends a preparation the run no longer waits for.
 void CheckStop(const std::stop_token& Stop) {
     if (Stop.stop_requested()) throw EAbort("Operation aborted");
+}
+
+// A row of a table's stored fields put together value by value from the copies' outcomes, then stored whole: what
+// Append, the same copies and Post store, without the pending row's work per value.
+class TStoredRow {
+public:
+    explicit TStoredRow(const TFDMemTable& Table)
+        : values_(Table.StoredCount()), allNull_(Table.StoredCount() >= 32 ? ~0u : (1u << Table.StoredCount()) - 1) {}
+
+    void Start() { nulls_ = allNull_; }
+    // False when the copy can only go through its target's reading of the text.
+    bool Take(size_t Column, const TFieldTextCopy& Copy) {
+        TFieldData data;
+        const auto outcome = Copy.ValueOf(data);
+        if (outcome == TFieldTextCopy::TOutcome::Target) return false;
+        if (outcome == TFieldTextCopy::TOutcome::Value) Set(Column, data);
+        return true;
+    }
+    void Set(size_t Column, const TFieldData& Data) {
+        values_[Column] = Data;
+        nulls_ &= ~(1u << Column);
+    }
+    void SetWhole(size_t Column, int32_t Value) {
+        TFieldData data;
+        data.Integer = Value;
+        Set(Column, data);
+    }
+    // As a float field's SetAsInteger stores it.
+    void SetWholeFloat(size_t Column, int32_t Value) {
+        TFieldData data;
+        data.Float = Value;
+        Set(Column, data);
+    }
+    void AppendTo(TFDMemTable& Table) const { Table.AppendStored(values_, nulls_); }
+
+private:
+    std::vector<TFieldData> values_;
+    uint32_t allNull_;
+    uint32_t nulls_ = 0;
+};
+
+template <class FieldClass> bool Is(const TField& Field) {
+    return typeid(Field) == typeid(FieldClass);
+}
+
+// A stock read as a float field or a whole-number field reads it cannot fail.
+bool StockReadable(const TField& Field) {
+    return Is<TFloatField>(Field) || Is<TIntegerField>(Field);
 }
 
 } // namespace
@@ -26,11 +76,21 @@ void CopyBranchRows(TDataSet& Rows, TFDMemTable& Table, TIntegerField& Codprod, 
     if (Rows.Eof()) return;
     const TFieldTextCopy codprod(*Rows.FieldByName("codprod"), Codprod);
     TField* qtestoque = Rows.FieldByName("qtestoque");
+    const bool whole = Is<TIntegerField>(Codprod) && Is<TIntegerField>(Estoque) && StockReadable(*qtestoque);
+    TStoredRow row(Table);
+    const size_t codeColumn = Table.StoredColumn(Codprod);
+    const size_t stockColumn = Table.StoredColumn(Estoque);
     while (!Rows.Eof()) {
-        Table.Append();
-        codprod();
-        Estoque.SetAsInteger(WholeQuantity(qtestoque->AsFloat()));
-        Table.Post();
+        row.Start();
+        if (whole && row.Take(codeColumn, codprod)) {
+            row.SetWhole(stockColumn, WholeQuantity(qtestoque->AsFloat()));
+            row.AppendTo(Table);
+        } else {
+            Table.Append();
+            codprod();
+            Estoque.SetAsInteger(WholeQuantity(qtestoque->AsFloat()));
+            Table.Post();
+        }
         Rows.Next();
         Live();
     }
@@ -40,7 +100,9 @@ TProductCopies::TProductCopies(TDataSet& Rows, TStockTables& Tables)
     : codprod(Rows.FieldByName("codprod")), code(*codprod, *Tables.memEstoquecodprod),
       descricao(*Rows.FieldByName("descricao"), *Tables.memEstoquedescricao),
       und(*Rows.FieldByName("und"), *Tables.memEstoqueund), custo(*Rows.FieldByName("pcusto"), *Tables.memEstoquecusto),
-      preco(*Rows.FieldByName("punit"), *Tables.memEstoquepreco), qtestoque(Rows.FieldByName("qtestoque")) {
+      preco(*Rows.FieldByName("punit"), *Tables.memEstoquepreco), qtestoque(Rows.FieldByName("qtestoque")),
+      wholeCode_(dynamic_cast<const TIntegerField*>(codprod) != nullptr &&
+                 dynamic_cast<const TIntegerField*>(Tables.memEstoquecodprod) != nullptr) {
     for (size_t branch = 0; branch < Tables.BranchTables.size(); ++branch)
         branchStocks.emplace_back(*Tables.BranchTables[branch].estoque, *Tables.StockFields[branch + 1]);
 }
@@ -52,6 +114,41 @@ void TProductCopies::CentralValues(const TStockTables& Tables) const {
     custo();
     preco();
     Tables.memEstoqueqt1->SetAsInteger(WholeQuantity(qtestoque->AsFloat()));
+}
+
+namespace {
+
+// The consolidated table's central columns are of the classes whose values the copies work out without them.
+bool StoredWhole(const TProductCopies& Product, const TStockTables& Tables) {
+    return Is<TIntegerField>(*Tables.memEstoquecodprod) && Is<TStringField>(*Tables.memEstoquedescricao) &&
+           Is<TStringField>(*Tables.memEstoqueund) && Is<TFloatField>(*Tables.memEstoquecusto) &&
+           Is<TFloatField>(*Tables.memEstoquepreco) && Is<TFloatField>(*Tables.memEstoqueqt1) &&
+           StockReadable(*Product.qtestoque);
+}
+
+// CentralValues and Post in one, in the same order; false, storing nothing, when a copy must go through its target.
+bool StoreCentralValues(const TProductCopies& Product, TStockTables& Tables, TStoredRow& Row) {
+    const TFDMemTable& table = Tables.memEstoque;
+    Row.Start();
+    if (!Row.Take(table.StoredColumn(*Tables.memEstoquecodprod), Product.code) ||
+        !Row.Take(table.StoredColumn(*Tables.memEstoquedescricao), Product.descricao) ||
+        !Row.Take(table.StoredColumn(*Tables.memEstoqueund), Product.und) ||
+        !Row.Take(table.StoredColumn(*Tables.memEstoquecusto), Product.custo) ||
+        !Row.Take(table.StoredColumn(*Tables.memEstoquepreco), Product.preco))
+        return false;
+    Row.SetWholeFloat(table.StoredColumn(*Tables.memEstoqueqt1), WholeQuantity(Product.qtestoque->AsFloat()));
+    Row.AppendTo(Tables.memEstoque);
+    return true;
+}
+
+} // namespace
+
+std::optional<int32_t> TProductCopies::Code() const {
+    if (!wholeCode_) return TryStrToInt(codprod->AsString());
+    // The copy into the whole-number column takes exactly the codes whose digits read as a 32-bit number.
+    TFieldData data;
+    if (code.ValueOf(data) != TFieldTextCopy::TOutcome::Value) return std::nullopt;
+    return static_cast<int32_t>(data.Integer);
 }
 
 std::unique_ptr<TReadProduct> PrepareBranch(TDataSet& Rows, const std::stop_token& Stop) {
@@ -70,14 +167,18 @@ std::unique_ptr<TReadProduct> PrepareProducts(TDataSet& Rows, const std::stop_to
     if (Rows.Eof()) return prepared;
     const TProductCopies product(Rows, tables);
     prepared->Codes.reserve(static_cast<size_t>(Rows.RecordCount()));
+    TStoredRow row(tables.memEstoque);
+    const bool whole = StoredWhole(product, tables);
     while (!Rows.Eof()) {
         // A code that is no number fails its lookup in the pass, which then works on the rows itself.
-        const auto code = TryStrToInt(product.codprod->AsString());
+        const auto code = product.Code();
         if (!code) return nullptr;
-        tables.memEstoque.Append();
-        product.CentralValues(tables);
+        if (!whole || !StoreCentralValues(product, tables, row)) {
+            tables.memEstoque.Append();
+            product.CentralValues(tables);
+            tables.memEstoque.Post();
+        }
         prepared->Codes.push_back(*code);
-        tables.memEstoque.Post();
         Rows.Next();
         CheckStop(Stop);
     }

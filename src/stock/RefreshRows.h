@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stop_token>
 #include <vector>
 
@@ -36,6 +37,11 @@ struct TProductCopies {
 
     // Copies the central store's values of the current product into the row being appended.
     void CentralValues(const TStockTables& Tables) const;
+    // The current product's code as the lookups take it: the number its text reads as, if any.
+    std::optional<int32_t> Code() const;
+
+private:
+    bool wholeCode_; // the code is a whole-number field: its text is its digits
 };
 
 // A branch's lookup list, filled on its reading thread in a table like every branch's: at the copy's turn the run

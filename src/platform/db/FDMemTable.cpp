@@ -56,14 +56,33 @@ void TFDMemTable::Post() {
     CheckActive();
     if (State() != TDataSetState::dsInsert) return;
     const uint32_t row = store_.Append(pending_);
-    if (anyDeleted_) order_.push_back(row);
+    // The key as the store keeps it, from the row just stored.
+    const TPendingValue* key = indexed_ ? &pending_[indexedColumn_] : nullptr;
+    Posted(row, key && !key->Null ? std::optional<int32_t>(static_cast<int32_t>(key->Integer)) : std::nullopt);
+}
+
+void TFDMemTable::AppendStored(std::span<const TFieldData> Values, uint32_t NullBits) {
+    CheckActive();
+    CheckBrowseMode();
+    if (Values.size() != pending_.size()) DatabaseError("A stored row needs a value per stored field");
+    const uint32_t row = store_.Append(Values, NullBits);
+    const bool keyed = indexed_ && ((NullBits >> indexedColumn_) & 1u) == 0;
+    Posted(row, keyed ? std::optional<int32_t>(static_cast<int32_t>(Values[indexedColumn_].Integer)) : std::nullopt);
+}
+
+size_t TFDMemTable::StoredColumn(const TField& Field) const {
+    const int column = &Field.DataSet() == this ? column_[static_cast<size_t>(FieldIndex(Field))] : -1;
+    if (column < 0) DatabaseError("Field '" + Field.FieldName() + "' is not a stored field of this dataset");
+    return static_cast<size_t>(column);
+}
+
+void TFDMemTable::Posted(uint32_t Row, const std::optional<int32_t>& Key) {
+    if (anyDeleted_) order_.push_back(Row);
     if (viewed_) {
-        view_.push_back(row);
+        view_.push_back(Row);
         viewPlace_.clear();
     }
-    // The key as the store keeps it, from the row just stored.
-    if (indexed_ && !pending_[indexedColumn_].Null)
-        index_.Add(row, static_cast<int32_t>(pending_[indexedColumn_].Integer));
+    if (Key) index_.Add(Row, *Key);
     SetState(TDataSetState::dsBrowse);
     SetCurrent(RecordCount() - 1, false);
     InvalidateCalcFields();
@@ -149,9 +168,7 @@ int TFDMemTable::LocateIndex(const TField& KeyField, int32_t Key) {
 bool TFDMemTable::StoredValue(int Index, const TField& Field, TFieldData& Data) const {
     CheckActive();
     if (Index < 0 || Index >= RecordCount()) DatabaseError("Record index out of range");
-    const int column = &Field.DataSet() == this ? column_[static_cast<size_t>(FieldIndex(Field))] : -1;
-    if (column < 0) DatabaseError("Field '" + Field.FieldName() + "' is not a stored field of this dataset");
-    return store_.Get(RowAt(Index), static_cast<size_t>(column), Data);
+    return store_.Get(RowAt(Index), StoredColumn(Field), Data);
 }
 
 void TFDMemTable::PrefetchLocate(const std::string& KeyFields, const std::string& KeyValue) const {

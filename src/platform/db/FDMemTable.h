@@ -18,6 +18,14 @@ public:
     void EmptyDataSet();
     void Append();
     void Post();
+    // Appends and posts a row whose stored fields' values come together, in the order of the stored fields (their
+    // StoredColumn), with a bit per stored field set where it is null: the row Append, an assignment per field and
+    // Post would store, without a pending row to fill value by value. A table filled on a reading thread takes a
+    // million rows so.
+    void AppendStored(std::span<const TFieldData> Values, uint32_t NullBits);
+    // A stored field's place among the values of AppendStored, and how many values there are.
+    size_t StoredColumn(const TField& Field) const;
+    size_t StoredCount() const { return pending_.size(); }
     // Removes the current row; the next row becomes current, or the previous one after the last.
     void Delete() override;
     // Exact search on one whole-number key field, from the first row in table order. A miss leaves
@@ -133,6 +141,8 @@ private:
     // Makes Row current when present, else the first row; tells the controls that the rows changed.
     void MoveTo(const std::optional<uint32_t>& Row);
     void DropPending();
+    // Makes the row just stored the last one shown and the current one, with its key in the index.
+    void Posted(uint32_t Row, const std::optional<int32_t>& Key);
 
     TRowStore store_;
     std::vector<int> column_; // per field: its stored column, or -1 for a calculated field
