@@ -325,9 +325,13 @@ long double DecimalToExtended(std::string_view IntegerDigits, std::string_view F
 
 long double DecimalToExtended(uint64_t Mantissa, int64_t Exponent) {
     if (Mantissa == 0) return 0;
-    // As the digits' text would be read: trailing zeros move the power of ten.
-    for (; Mantissa % 10 == 0; Mantissa /= 10)
-        ++Exponent;
+    // As the digits' text would be read: trailing zeros move the power of ten. At most 19 of them, taken in steps
+    // of 16, 8, 4, 2 and 1 rather than one division each.
+    for (int step = 16; step > 0; step /= 2)
+        if (Mantissa % PowersOfTen[static_cast<size_t>(step)] == 0) {
+            Mantissa /= PowersOfTen[static_cast<size_t>(step)];
+            Exponent += step;
+        }
     if (Mantissa < PowersOfTen[19] && Exponent <= MaxFastPower && Exponent >= -MaxFastPower)
         return ScaleExact(Mantissa, Exponent);
     char digits[20];
