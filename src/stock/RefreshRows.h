@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <stop_token>
 #include <vector>
 
@@ -66,7 +67,14 @@ public:
     explicit TPreparedProducts(const TStockBranches& Branches) : Tables(Branches) {}
     TStockTables Tables;
     std::vector<int32_t> Codes;
+    // The rows in the order of their codes (CodeOrder).
+    std::vector<uint32_t> ByCode;
 };
+
+// The positions of Codes in the order of their codes, equal codes in the order of their positions. The products
+// come in the order of their descriptions; their lookups in the branches' lists, which mostly come in the order of
+// their codes, wait for memory at every step unless they are taken in this order.
+std::vector<uint32_t> CodeOrder(std::span<const int32_t> Codes);
 
 // The preparations a run's reads do on their threads, once their rows are whole.
 std::unique_ptr<TReadProduct> PrepareBranch(TDataSet& Rows, const std::stop_token& Stop);

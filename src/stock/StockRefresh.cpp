@@ -9,6 +9,7 @@
 #include "stock/MoneyTotal.h"
 #include "stock/RefreshRows.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <memory>
@@ -238,19 +239,19 @@ void PlaceStock(TFDMemTable& Rows, int Position, const TField& Column, const TBr
     Rows.SetNumber(Position, Column, stock);
 }
 
-// Places the branches' stocks into the rows the central store's reading thread made, as the product pass does: the
-// same lookups in the same order, the same gauge steps and the same turns for the window. The lookups leave the
-// lists' current rows alone, and each list ends on the row its last hit found, as the pass's Locate leaves it. The
-// rows join the consolidated table whole at the end.
+// Places the branches' stocks into the rows the central store's reading thread made, with the product pass's
+// lookups, the same gauge steps and the same turns for the window. Each product's stocks depend on its code alone,
+// so the products are taken in the order of their codes, in which the lists' memory is read in turn; the gauge
+// counts the products placed, as in the pass. The lookups leave the lists' current rows alone, and each list ends on
+// the row that the last product in the store's order with a hit found, as the pass's Locate leaves it. The rows join
+// the consolidated table whole at the end.
 void PlaceStocks(TStockTables& Tables, TPreparedProducts& Prepared, TUniQuery& Produtos, TRunMatches& Matches,
                  TStockRefreshHost& Host) {
     TStockTables& made = Prepared.Tables;
     const size_t branches = Tables.BranchTables.size();
-    std::vector<std::optional<int32_t>> lastHit(branches);
-    for (size_t row = 0; row < Prepared.Codes.size(); ++row) {
+    std::vector<int> lastHit(branches, -1); // the position of the last product with a hit
+    for (const uint32_t row : Prepared.ByCode) {
         const int32_t code = Prepared.Codes[row];
-        for (const auto& branch : Tables.BranchTables)
-            branch.Table->PrefetchLocate(*branch.codprod, code);
         const int position = static_cast<int>(row);
         for (size_t branch = 0; branch < branches; ++branch) {
             const TBranchTable& table = Tables.BranchTables[branch];
@@ -258,14 +259,15 @@ void PlaceStocks(TStockTables& Tables, TPreparedProducts& Prepared, TUniQuery& P
             if (found < 0) continue;
             PlaceStock(made.memEstoque, position, *made.StockFields[branch + 1], table, found);
             Matches[branch][static_cast<size_t>(found)] = true;
-            lastHit[branch] = code;
+            lastHit[branch] = std::max(lastHit[branch], position);
         }
         Produtos.Next();
         Host.SetGaugeProgress(Produtos.RecNo());
         KeepLive(Host);
     }
     for (size_t branch = 0; branch < branches; ++branch)
-        if (lastHit[branch]) Tables.BranchTables[branch].Table->Locate("codprod", *lastHit[branch]);
+        if (lastHit[branch] >= 0)
+            Tables.BranchTables[branch].Table->Locate("codprod", Prepared.Codes[static_cast<size_t>(lastHit[branch])]);
     Tables.memEstoque.TakeRows(made.memEstoque);
 }
 
