@@ -192,16 +192,17 @@ std::unique_ptr<TReadProduct> PrepareProducts(TDataSet& Rows, const std::stop_to
 // A least significant digit first radix sort, eleven bits a pass: three passes over the codes and their positions,
 // each stable, so that equal codes keep the order of their positions. A pass whose digit is the same for every code
 // moves nothing and is left out.
-std::vector<uint32_t> CodeOrder(std::span<const int32_t> Codes) {
+std::vector<TCodeRow> CodeOrder(std::span<const int32_t> Codes) {
     struct TKeyed {
         uint32_t key; // the code with its sign bit turned, so that unsigned order is the codes' order
         uint32_t position;
     };
+    constexpr uint32_t SignBit = 0x80000000u;
     constexpr int DigitBits = 11;
     constexpr uint32_t DigitMask = (1u << DigitBits) - 1;
     std::vector<TKeyed> from(Codes.size());
     for (size_t i = 0; i < Codes.size(); ++i)
-        from[i] = {static_cast<uint32_t>(Codes[i]) ^ 0x80000000u, static_cast<uint32_t>(i)};
+        from[i] = {static_cast<uint32_t>(Codes[i]) ^ SignBit, static_cast<uint32_t>(i)};
     std::vector<TKeyed> to(Codes.size());
     for (int shift = 0; shift < 32; shift += DigitBits) {
         std::array<size_t, DigitMask + 1> starts{};
@@ -216,9 +217,9 @@ std::vector<uint32_t> CodeOrder(std::span<const int32_t> Codes) {
         std::swap(from, to);
     }
     to = {};
-    std::vector<uint32_t> order;
+    std::vector<TCodeRow> order;
     order.reserve(from.size());
     for (const TKeyed& keyed : from)
-        order.push_back(keyed.position);
+        order.push_back({static_cast<int32_t>(keyed.key ^ SignBit), keyed.position});
     return order;
 }

@@ -59,6 +59,13 @@ private:
     TIntegerField* estoque_ = rows_.AddField<TIntegerField>("estoque");
 };
 
+// A row's code and its position.
+struct TCodeRow {
+    int32_t Code;
+    uint32_t Position;
+    bool operator==(const TCodeRow&) const = default;
+};
+
 // The consolidated rows made from the central store's rows on its reading thread, with the central values and no
 // branch stock yet, and each row's code as the lookups take it. Made only when every row copies and every code is a
 // number: a run whose rows fail leaves them to the product pass, which fails at the same row in the same way.
@@ -68,13 +75,13 @@ public:
     TStockTables Tables;
     std::vector<int32_t> Codes;
     // The rows in the order of their codes (CodeOrder).
-    std::vector<uint32_t> ByCode;
+    std::vector<TCodeRow> ByCode;
 };
 
-// The positions of Codes in the order of their codes, equal codes in the order of their positions. The products
-// come in the order of their descriptions; their lookups in the branches' lists, which mostly come in the order of
-// their codes, wait for memory at every step unless they are taken in this order.
-std::vector<uint32_t> CodeOrder(std::span<const int32_t> Codes);
+// The positions of Codes with their codes, in the order of the codes, equal codes in the order of their positions.
+// The products come in the order of their descriptions; their lookups in the branches' lists, which mostly come in
+// the order of their codes, wait for memory at every step unless they are taken in this order.
+std::vector<TCodeRow> CodeOrder(std::span<const int32_t> Codes);
 
 // The preparations a run's reads do on their threads, once their rows are whole.
 std::unique_ptr<TReadProduct> PrepareBranch(TDataSet& Rows, const std::stop_token& Stop);

@@ -250,8 +250,7 @@ void PlaceStocks(TStockTables& Tables, TPreparedProducts& Prepared, TUniQuery& P
     TStockTables& made = Prepared.Tables;
     const size_t branches = Tables.BranchTables.size();
     std::vector<int> lastHit(branches, -1); // the position of the last product with a hit
-    for (const uint32_t row : Prepared.ByCode) {
-        const int32_t code = Prepared.Codes[row];
+    for (const auto [code, row] : Prepared.ByCode) {
         const int position = static_cast<int>(row);
         for (size_t branch = 0; branch < branches; ++branch) {
             const TBranchTable& table = Tables.BranchTables[branch];

@@ -44,13 +44,16 @@ const TCodeOrderCase CodeOrderCases[] = {
 
 class CodeOrderTest : public testing::TestWithParam<TCodeOrderCase> {};
 
-// The order a stable sort of the positions by their codes gives.
+// The order a stable sort of the positions by their codes gives, each with its code.
 TEST_P(CodeOrderTest, PositionsComeInTheOrderOfTheirCodesTiesByPosition) {
     const std::vector<int32_t>& codes = GetParam().Codes;
     std::vector<uint32_t> expected(codes.size());
     std::iota(expected.begin(), expected.end(), 0u);
     std::stable_sort(expected.begin(), expected.end(), [&](uint32_t a, uint32_t b) { return codes[a] < codes[b]; });
-    EXPECT_EQ(CodeOrder(codes), expected);
+    std::vector<TCodeRow> rows;
+    for (const uint32_t position : expected)
+        rows.push_back({codes[position], position});
+    EXPECT_EQ(CodeOrder(codes), rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, CodeOrderTest, testing::ValuesIn(CodeOrderCases),
