@@ -169,7 +169,8 @@ std::unique_ptr<TReadProduct> PrepareProducts(TDataSet& Rows, const std::stop_to
     Rows.First();
     if (Rows.Eof()) return prepared;
     const TProductCopies product(Rows, tables);
-    prepared->Codes.reserve(static_cast<size_t>(Rows.RecordCount()));
+    std::vector<int32_t> codes;
+    codes.reserve(static_cast<size_t>(Rows.RecordCount()));
     TStoredRow row(tables.memEstoque);
     const bool whole = StoredWhole(product, tables);
     while (!Rows.Eof()) {
@@ -181,11 +182,11 @@ std::unique_ptr<TReadProduct> PrepareProducts(TDataSet& Rows, const std::stop_to
             product.CentralValues(tables);
             tables.memEstoque.Post();
         }
-        prepared->Codes.push_back(*code);
+        codes.push_back(*code);
         Rows.Next();
         CheckStop(Stop);
     }
-    prepared->ByCode = CodeOrder(prepared->Codes);
+    prepared->ByCode = CodeOrder(codes);
     return prepared;
 }
 
@@ -193,33 +194,27 @@ std::unique_ptr<TReadProduct> PrepareProducts(TDataSet& Rows, const std::stop_to
 // each stable, so that equal codes keep the order of their positions. A pass whose digit is the same for every code
 // moves nothing and is left out.
 std::vector<TCodeRow> CodeOrder(std::span<const int32_t> Codes) {
-    struct TKeyed {
-        uint32_t key; // the code with its sign bit turned, so that unsigned order is the codes' order
-        uint32_t position;
-    };
-    constexpr uint32_t SignBit = 0x80000000u;
     constexpr int DigitBits = 11;
     constexpr uint32_t DigitMask = (1u << DigitBits) - 1;
-    std::vector<TKeyed> from(Codes.size());
+    // The code with its sign bit turned, so that unsigned order is the codes' order.
+    const auto digit = [](const TCodeRow& Row, int Shift) {
+        return ((static_cast<uint32_t>(Row.Code) ^ 0x80000000u) >> Shift) & DigitMask;
+    };
+    std::vector<TCodeRow> from(Codes.size());
     for (size_t i = 0; i < Codes.size(); ++i)
-        from[i] = {static_cast<uint32_t>(Codes[i]) ^ SignBit, static_cast<uint32_t>(i)};
-    std::vector<TKeyed> to(Codes.size());
+        from[i] = {Codes[i], static_cast<uint32_t>(i)};
+    std::vector<TCodeRow> to(Codes.size());
     for (int shift = 0; shift < 32; shift += DigitBits) {
         std::array<size_t, DigitMask + 1> starts{};
-        for (const TKeyed& keyed : from)
-            ++starts[(keyed.key >> shift) & DigitMask];
+        for (const TCodeRow& row : from)
+            ++starts[digit(row, shift)];
         if (std::find(starts.begin(), starts.end(), from.size()) != starts.end()) continue;
         size_t start = 0;
         for (size_t& bucket : starts)
             start += std::exchange(bucket, start);
-        for (const TKeyed& keyed : from)
-            to[starts[(keyed.key >> shift) & DigitMask]++] = keyed;
+        for (const TCodeRow& row : from)
+            to[starts[digit(row, shift)]++] = row;
         std::swap(from, to);
     }
-    to = {};
-    std::vector<TCodeRow> order;
-    order.reserve(from.size());
-    for (const TKeyed& keyed : from)
-        order.push_back({static_cast<int32_t>(keyed.key ^ SignBit), keyed.position});
-    return order;
+    return from;
 }

@@ -73,8 +73,7 @@ class TPreparedProducts : public TReadProduct {
 public:
     explicit TPreparedProducts(const TStockBranches& Branches) : Tables(Branches) {}
     TStockTables Tables;
-    std::vector<int32_t> Codes;
-    // The rows in the order of their codes (CodeOrder).
+    // Each row's code as the lookups take it, with the row's position, in the order of the codes (CodeOrder).
     std::vector<TCodeRow> ByCode;
 };
 

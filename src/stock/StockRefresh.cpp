@@ -9,7 +9,6 @@
 #include "stock/MoneyTotal.h"
 #include "stock/RefreshRows.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <memory>
@@ -249,8 +248,9 @@ void PlaceStocks(TStockTables& Tables, TPreparedProducts& Prepared, TUniQuery& P
                  TStockRefreshHost& Host) {
     TStockTables& made = Prepared.Tables;
     const size_t branches = Tables.BranchTables.size();
-    std::vector<int> lastHit(branches, -1); // the position of the last product with a hit
-    for (const auto [code, row] : Prepared.ByCode) {
+    std::vector<std::optional<TCodeRow>> lastHit(branches); // the last product in the store's order with a hit
+    for (const TCodeRow& product : Prepared.ByCode) {
+        const auto [code, row] = product;
         const int position = static_cast<int>(row);
         for (size_t branch = 0; branch < branches; ++branch) {
             const TBranchTable& table = Tables.BranchTables[branch];
@@ -258,15 +258,14 @@ void PlaceStocks(TStockTables& Tables, TPreparedProducts& Prepared, TUniQuery& P
             if (found < 0) continue;
             PlaceStock(made.memEstoque, position, *made.StockFields[branch + 1], table, found);
             Matches[branch][static_cast<size_t>(found)] = true;
-            lastHit[branch] = std::max(lastHit[branch], position);
+            if (!lastHit[branch] || row > lastHit[branch]->Position) lastHit[branch] = product;
         }
         Produtos.Next();
         Host.SetGaugeProgress(Produtos.RecNo());
         KeepLive(Host);
     }
     for (size_t branch = 0; branch < branches; ++branch)
-        if (lastHit[branch] >= 0)
-            Tables.BranchTables[branch].Table->Locate("codprod", Prepared.Codes[static_cast<size_t>(lastHit[branch])]);
+        if (lastHit[branch]) Tables.BranchTables[branch].Table->Locate("codprod", lastHit[branch]->Code);
     Tables.memEstoque.TakeRows(made.memEstoque);
 }
 
