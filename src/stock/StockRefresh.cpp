@@ -9,6 +9,8 @@
 #include "stock/MoneyTotal.h"
 #include "stock/RefreshRows.h"
 
+#include <malloc.h>
+
 #include <atomic>
 #include <cmath>
 #include <memory>
@@ -329,6 +331,16 @@ TRefreshSummary Summary(const TStockTables& Tables, const std::vector<TBranch>& 
     return summary;
 }
 
+// The stores are read on threads of their own, and the C library gives each new thread a memory arena of its own,
+// which keeps what is freed in it for that arena alone: refresh after refresh, the process came to hold half as much
+// again as one refresh needs. With one arena a refresh reuses what the one before it freed. The reads take their
+// memory in large blocks, so sharing the arena hardly makes them wait for each other. Set once, before the first
+// reads start.
+void ShareOneMemoryArena() {
+    static const int shared = mallopt(M_ARENA_MAX, 1);
+    static_cast<void>(shared);
+}
+
 std::vector<TBranch> BranchesOf(TStockTables& Tables, const TStockQueries& Queries) {
     const TStockBranches& branches = Tables.Branches();
     if (Queries.Branches.size() != branches.Count())
@@ -355,6 +367,7 @@ void RefreshStock(TStockTables& Tables, const TStockQueries& Queries, TStockRefr
 void RefreshStock(TStockTables& Tables, const TStockQueries& Queries, TStockRefreshHost& Host, TRefreshRecord& Record) {
     const std::vector<TBranch> branches = BranchesOf(Tables, Queries);
     const TStockBranches& order = Tables.Branches();
+    ShareOneMemoryArena();
 
     Host.SetGaugeVisible(true);
     std::vector<TFDMemTable*> tables{&Tables.memEstoque};
