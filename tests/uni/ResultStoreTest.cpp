@@ -45,11 +45,30 @@ TEST_F(ResultStoreTest, ConvertsEachColumnByItsFormat) {
 // The server's decimals take a shorter way than from_chars where their digits and power of ten are exact doubles;
 // every text, on that way or beside it, reads as from_chars reads it, to the bit.
 TEST_F(ResultStoreTest, DecimalsReadAsFromCharsReadsThem) {
-    const std::vector<std::string> texts = {
-        "0", "-0", "-0.00", "0.1", "0.3", "2.675", "4.35", "1234567.891", "-999999.99", "00012.50", "1.", ".5",
-        "-.5", "-", "9007199254740992", "9007199254740993", "900719925474099.3", "9007199254740993.0",
-        "0.0000000000000000000001", "0.00000000000000000000001", "123456789012345678901234567890", "1e5",
-        "0.1000000000000000055511151231257827", "179769313486231570000000000000000000000.5"};
+    const std::vector<std::string> texts = {"0",
+                                            "-0",
+                                            "-0.00",
+                                            "0.1",
+                                            "0.3",
+                                            "2.675",
+                                            "4.35",
+                                            "1234567.891",
+                                            "-999999.99",
+                                            "00012.50",
+                                            "1.",
+                                            ".5",
+                                            "-.5",
+                                            "-",
+                                            "9007199254740992",
+                                            "9007199254740993",
+                                            "900719925474099.3",
+                                            "9007199254740993.0",
+                                            "0.0000000000000000000001",
+                                            "0.00000000000000000000001",
+                                            "123456789012345678901234567890",
+                                            "1e5",
+                                            "0.1000000000000000055511151231257827",
+                                            "179769313486231570000000000000000000000.5"};
     for (const auto& text : texts) {
         double expected = 0;
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), expected);
