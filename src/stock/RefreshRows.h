@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <span>
 #include <stop_token>
 #include <vector>
 
@@ -36,6 +38,11 @@ struct TProductCopies {
 
     // Copies the central store's values of the current product into the row being appended.
     void CentralValues(const TStockTables& Tables) const;
+    // The current product's code as the lookups take it: the number its text reads as, if any.
+    std::optional<int32_t> Code() const;
+
+private:
+    bool wholeCode_; // the code is a whole-number field: its text is its digits
 };
 
 // A branch's lookup list, filled on its reading thread in a table like every branch's: at the copy's turn the run
@@ -52,6 +59,13 @@ private:
     TIntegerField* estoque_ = rows_.AddField<TIntegerField>("estoque");
 };
 
+// A row's code and its position.
+struct TCodeRow {
+    int32_t Code;
+    uint32_t Position;
+    bool operator==(const TCodeRow&) const = default;
+};
+
 // The consolidated rows made from the central store's rows on its reading thread, with the central values and no
 // branch stock yet, and each row's code as the lookups take it. Made only when every row copies and every code is a
 // number: a run whose rows fail leaves them to the product pass, which fails at the same row in the same way.
@@ -59,8 +73,14 @@ class TPreparedProducts : public TReadProduct {
 public:
     explicit TPreparedProducts(const TStockBranches& Branches) : Tables(Branches) {}
     TStockTables Tables;
-    std::vector<int32_t> Codes;
+    // Each row's code as the lookups take it, with the row's position, in the order of the codes (CodeOrder).
+    std::vector<TCodeRow> ByCode;
 };
+
+// The positions of Codes with their codes, in the order of the codes, equal codes in the order of their positions.
+// The products come in the order of their descriptions; their lookups in the branches' lists, which mostly come in
+// the order of their codes, wait for memory at every step unless they are taken in this order.
+std::vector<TCodeRow> CodeOrder(std::span<const int32_t> Codes);
 
 // The preparations a run's reads do on their threads, once their rows are whole.
 std::unique_ptr<TReadProduct> PrepareBranch(TDataSet& Rows, const std::stop_token& Stop);

@@ -9,9 +9,13 @@
 #include "stock/MoneyTotal.h"
 #include "stock/RefreshRows.h"
 
+#include <malloc.h>
+
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <span>
 #include <stdexcept>
 #include <tuple>
 #include <utility>
@@ -225,38 +229,45 @@ void AppendProduct(TStockTables& Tables, const TProductCopies& Product, TRunMatc
     Tables.memEstoque.Post();
 }
 
-// A branch's stock, as the product pass's copy stores it in a whole-number or a float column.
-void PlaceStock(TFDMemTable& Rows, int Position, const TField& Column, const TIntegerField& Estoque) {
-    // The copy of a null clears the column, which a prepared row holds already.
-    if (Estoque.IsNull()) return;
+// A branch's stock at the row of its lookup list that a lookup found, as the product pass's copy stores it in a
+// whole-number or a float column.
+void PlaceStock(TFDMemTable& Rows, int Position, const TField& Column, const TBranchTable& Branch, int Found) {
     TFieldData stock;
-    stock.Integer = Estoque.AsInteger();
+    // The copy of a null clears the column, which a prepared row holds already.
+    if (!Branch.Table->StoredValue(Found, *Branch.estoque, stock)) return;
+    stock.Integer = static_cast<int32_t>(stock.Integer);
     stock.Float = static_cast<double>(stock.Integer);
     Rows.SetNumber(Position, Column, stock);
 }
 
-// Places the branches' stocks into the rows the central store's reading thread made, as the product pass does: the
-// same lookups in the same order, the same gauge steps and the same turns for the window. The rows join the
-// consolidated table whole at the end.
+// Places the branches' stocks into the rows the central store's reading thread made, with the product pass's
+// lookups, the same gauge steps and the same turns for the window. Each product's stocks depend on its code alone,
+// so the products are taken in the order of their codes, in which the lists' memory is read in turn; the gauge
+// counts the products placed, as in the pass. The lookups leave the lists' current rows alone, and each list ends on
+// the row that the last product in the store's order with a hit found, as the pass's Locate leaves it. The rows join
+// the consolidated table whole at the end.
 void PlaceStocks(TStockTables& Tables, TPreparedProducts& Prepared, TUniQuery& Produtos, TRunMatches& Matches,
                  TStockRefreshHost& Host) {
     TStockTables& made = Prepared.Tables;
     const size_t branches = Tables.BranchTables.size();
-    for (size_t row = 0; row < Prepared.Codes.size(); ++row) {
-        const int32_t code = Prepared.Codes[row];
-        for (const auto& branch : Tables.BranchTables)
-            branch.Table->PrefetchLocate("codprod", code);
+    std::vector<std::optional<TCodeRow>> lastHit(branches); // the last product in the store's order with a hit
+    for (const TCodeRow& product : Prepared.ByCode) {
+        const auto [code, row] = product;
         const int position = static_cast<int>(row);
         for (size_t branch = 0; branch < branches; ++branch) {
             const TBranchTable& table = Tables.BranchTables[branch];
-            if (!table.Table->Locate("codprod", code)) continue;
-            PlaceStock(made.memEstoque, position, *made.StockFields[branch + 1], *table.estoque);
-            Found(Matches[branch], *table.Table);
+            const int found = table.Table->LocateIndex(*table.codprod, code);
+            if (found < 0) continue;
+            PlaceStock(made.memEstoque, position, *made.StockFields[branch + 1], table, found);
+            Matches[branch][static_cast<size_t>(found)] = true;
+            if (!lastHit[branch] || row > lastHit[branch]->Position) lastHit[branch] = product;
         }
         Produtos.Next();
         Host.SetGaugeProgress(Produtos.RecNo());
         KeepLive(Host);
     }
+    for (size_t branch = 0; branch < branches; ++branch)
+        if (lastHit[branch]) Tables.BranchTables[branch].Table->Locate("codprod", lastHit[branch]->Code);
     Tables.memEstoque.TakeRows(made.memEstoque);
 }
 
@@ -276,17 +287,16 @@ void ProductPass(TStockTables& Tables, TUniQuery& Produtos, TReadProduct* Prepar
     }
 }
 
-// Shows the totals and returns them, cost first.
+// Shows the totals and returns them, cost first. The calculated fields' values are read from the stored columns:
+// making each row current to work them out would cost more than the rest of the sum.
 std::pair<double, double> ShowTotals(TStockTables& Tables, TStockRefreshHost& Host) {
     TMoneyTotal cost;
     TMoneyTotal sale;
-    Tables.memEstoque.First();
-    while (!Tables.memEstoque.Eof()) {
-        cost.AddPositive(Tables.memEstoquevlEstPrecoCusuto->AsFloat());
-        sale.AddPositive(Tables.memEstoquevlEstPrecoVenda->AsFloat());
-        Tables.memEstoque.Next();
+    Tables.ReadStocks([&](int, std::span<const std::optional<double>>, double, double, const TStockValues& Values) {
+        cost.AddPositive(Values.Cost);
+        sale.AddPositive(Values.Sale);
         KeepLive(Host);
-    }
+    });
     Host.SetCostTotal(cost.Text());
     Host.SetSaleTotal(sale.Text());
     return {static_cast<double>(cost.Value()), static_cast<double>(sale.Value())};
@@ -321,6 +331,16 @@ TRefreshSummary Summary(const TStockTables& Tables, const std::vector<TBranch>& 
     return summary;
 }
 
+// The stores are read on threads of their own, and the C library gives each new thread a memory arena of its own,
+// which keeps what is freed in it for that arena alone: refresh after refresh, the process came to hold half as much
+// again as one refresh needs. With one arena a refresh reuses what the one before it freed. The reads take their
+// memory in large blocks, so sharing the arena hardly makes them wait for each other. Set once, before the first
+// reads start.
+void ShareOneMemoryArena() {
+    static const int shared = mallopt(M_ARENA_MAX, 1);
+    static_cast<void>(shared);
+}
+
 std::vector<TBranch> BranchesOf(TStockTables& Tables, const TStockQueries& Queries) {
     const TStockBranches& branches = Tables.Branches();
     if (Queries.Branches.size() != branches.Count())
@@ -347,6 +367,7 @@ void RefreshStock(TStockTables& Tables, const TStockQueries& Queries, TStockRefr
 void RefreshStock(TStockTables& Tables, const TStockQueries& Queries, TStockRefreshHost& Host, TRefreshRecord& Record) {
     const std::vector<TBranch> branches = BranchesOf(Tables, Queries);
     const TStockBranches& order = Tables.Branches();
+    ShareOneMemoryArena();
 
     Host.SetGaugeVisible(true);
     std::vector<TFDMemTable*> tables{&Tables.memEstoque};

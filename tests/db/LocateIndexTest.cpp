@@ -33,6 +33,15 @@ const TKeyCase KeyCases[] = {
     {"Spread", [](int, int, std::mt19937& Random) { return static_cast<int32_t>(Random()); }, true},
     {"RunBrokenByAFarKey", [](int i, int Count, std::mt19937&) { return i == Count / 2 ? Lowest : 1000 + i; }, true},
     {"ManyRowsToACode", [](int, int, std::mt19937& Random) { return static_cast<int32_t>(Random() % 37) - 18; }, false},
+    // Past the touched part of the range and back into it: gaps of more than a page, a key back in a gap now and
+    // then, and a run that turns below where it began, so that the range grows down under touched chains.
+    {"RunWithGapsAndReturns",
+     [](int i, int, std::mt19937& Random) {
+         return i % 5 == 4 ? static_cast<int32_t>(Random() % (700 * i + 1)) : 700 * i;
+     },
+     true},
+    {"UpThenBelowTheStart",
+     [](int i, int Count, std::mt19937&) { return i < Count / 2 ? 50000 + i : 50000 - (i - Count / 2) - 1; }, false},
 };
 
 class LocateIndexTest : public testing::TestWithParam<TKeyCase> {};

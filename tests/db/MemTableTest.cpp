@@ -6,7 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 #include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -390,6 +395,128 @@ TEST_F(MemTableTest, LocateAgreesWithAScanAfterManyPostsAndDeletes) {
         ASSERT_EQ(estoque->AsInteger(), expected->second) << "step " << step;
         ASSERT_EQ(table.RecNo(), expected - model.begin() + 1) << "step " << step;
     }
+}
+
+} // namespace
+
+namespace {
+
+// Two alike tables with a whole-number, a float and a text field, the kinds a memory table stores, and a calculated
+// one; texts in the code page, as the tables hold them.
+class StoredRowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        posted.Open();
+        stored.Open();
+        posted.PrepareLocate("codprod");
+        stored.PrepareLocate("codprod");
+    }
+    struct TRow {
+        std::optional<int32_t> code;
+        std::optional<double> price;
+        std::optional<std::string> name;
+    };
+    static void Post(TFDMemTable& Table, const TRow& Row) {
+        Table.Append();
+        if (Row.code) Table.FieldByName("codprod")->SetAsInteger(*Row.code);
+        if (Row.price) Table.FieldByName("preco")->SetAsFloat(*Row.price);
+        if (Row.name) Table.FieldByName("descricao")->SetAsString(*Row.name);
+        Table.Post();
+    }
+    static void Store(TFDMemTable& Table, const TRow& Row) {
+        std::vector<TFieldData> values(Table.StoredCount());
+        uint32_t nulls = (1u << Table.StoredCount()) - 1;
+        const auto set = [&](const char* Name, auto&& Fill) {
+            const size_t column = Table.StoredColumn(*Table.FieldByName(Name));
+            Fill(values[column]);
+            nulls &= ~(1u << column);
+        };
+        if (Row.code) set("codprod", [&](TFieldData& Data) { Data.Integer = *Row.code; });
+        if (Row.price) set("preco", [&](TFieldData& Data) { Data.Float = *Row.price; });
+        if (Row.name) set("descricao", [&](TFieldData& Data) { Data.Text = *Row.name; });
+        Table.AppendStored(values, nulls);
+    }
+    static std::string Dump(TFDMemTable& Table) {
+        std::string text = std::to_string(Table.RecordCount()) + " rows, current " + std::to_string(Table.RecNo());
+        for (int recNo = 1; recNo <= Table.RecordCount(); ++recNo) {
+            const TDataSet::TDisplayScope scope(Table, recNo);
+            for (const char* name : {"codprod", "preco", "descricao"}) {
+                const TField* field = Table.FieldByName(name);
+                text += field->IsNull() ? " null" : " " + field->AsString();
+            }
+        }
+        return text;
+    }
+    static void AddFields(TFDMemTable& Table) {
+        Table.AddField<TIntegerField>("codprod");
+        Table.AddField<TFloatField>("preco");
+        Table.AddField<TStringField>("descricao", 20);
+        Table.AddField<TIntegerField>("dobro", TFieldKind::fkCalculated);
+    }
+
+    StoredRowTest() {
+        AddFields(posted);
+        AddFields(stored);
+    }
+
+    TFDMemTable posted{"memPosted"};
+    TFDMemTable stored{"memStored"};
+};
+
+// Rows stored whole read back, and are found, as the same rows appended and posted field by field: nulls, a code
+// twice (the first row wins), the ends of the codes, an empty text and no row at all.
+TEST_F(StoredRowTest, ARowStoredWholeIsTheRowPostedFieldByField) {
+    const std::vector<TRow> rows = {{7, 1.25, "ARROZ"},
+                                    {std::nullopt, std::nullopt, std::nullopt},
+                                    {7, -0.5, ""},
+                                    {std::numeric_limits<int32_t>::min(), 1e300, "FEIJAO"},
+                                    {std::numeric_limits<int32_t>::max(), std::nullopt, "CAFE"}};
+    EXPECT_EQ(Dump(stored), Dump(posted));
+    for (const auto& row : rows) {
+        Post(posted, row);
+        Store(stored, row);
+        EXPECT_EQ(Dump(stored), Dump(posted));
+    }
+    for (const int32_t code : {7, 8, 0, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()}) {
+        EXPECT_EQ(stored.Locate("codprod", code), posted.Locate("codprod", code)) << code;
+        EXPECT_EQ(stored.RecNo(), posted.RecNo()) << code;
+    }
+}
+
+TEST_F(StoredRowTest, AStoredRowNeedsAValuePerStoredField) {
+    const std::vector<TFieldData> values(2);
+    EXPECT_THROW(stored.AppendStored(values, 0), EDatabaseError);
+    EXPECT_THROW(stored.StoredColumn(*stored.FieldByName("dobro")), EDatabaseError);
+    EXPECT_THROW(stored.StoredColumn(*posted.FieldByName("codprod")), EDatabaseError);
+}
+
+// A lookup by field finds the row Locate makes current, as its index among the rows shown, without moving; the
+// value read there is the field's at that row.
+TEST_F(MemTableTest, ALookupByFieldFindsWhatLocateFindsWithoutMoving) {
+    for (const auto& [code, stock] : std::vector<std::pair<int, int>>{{5, 50}, {3, 30}, {5, 51}, {9, 90}, {3, 31}})
+        Add(code, stock);
+    table.First();
+    table.Delete(); // the first 5 goes: the second one is found now
+    table.SetView({3, 0, 1, 2});
+    table.SetRecNo(2);
+    for (const int32_t code : {5, 3, 9, 4}) {
+        const int found = table.LocateIndex(*codprod, code);
+        EXPECT_EQ(table.RecNo(), 2) << "a lookup by field leaves the current row";
+        if (!table.Locate("codprod", code)) {
+            EXPECT_EQ(found, -1) << code;
+            continue;
+        }
+        EXPECT_EQ(found, table.RecNo() - 1) << code;
+        TFieldData stock;
+        ASSERT_TRUE(table.StoredValue(found, *estoque, stock)) << code;
+        EXPECT_EQ(stock.Integer, estoque->AsInteger()) << code;
+        table.SetRecNo(2);
+    }
+    TFieldData data;
+    EXPECT_THROW(table.StoredValue(table.RecordCount(), *estoque, data), EDatabaseError);
+    TFDMemTable other{"memOther"};
+    TIntegerField* foreign = other.AddField<TIntegerField>("codprod");
+    EXPECT_THROW(table.LocateIndex(*foreign, 5), EDatabaseError);
 }
 
 } // namespace

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -36,6 +40,52 @@ TEST_F(ResultStoreTest, ConvertsEachColumnByItsFormat) {
     EXPECT_EQ(Get(0, 3).Float, 1234567.891);
     EXPECT_EQ(Get(0, 4).Text, "P\xe3o");
     EXPECT_EQ(store.RowCount(), 1u);
+}
+
+// The server's decimals take a shorter way than from_chars where their digits and power of ten are exact doubles;
+// every text, on that way or beside it, reads as from_chars reads it, to the bit.
+TEST_F(ResultStoreTest, DecimalsReadAsFromCharsReadsThem) {
+    const std::vector<std::string> texts = {"0",
+                                            "-0",
+                                            "-0.00",
+                                            "0.1",
+                                            "0.3",
+                                            "2.675",
+                                            "4.35",
+                                            "1234567.891",
+                                            "-999999.99",
+                                            "00012.50",
+                                            "1.",
+                                            ".5",
+                                            "-.5",
+                                            "-",
+                                            "9007199254740992",
+                                            "9007199254740993",
+                                            "900719925474099.3",
+                                            "9007199254740993.0",
+                                            "0.0000000000000000000001",
+                                            "0.00000000000000000000001",
+                                            "123456789012345678901234567890",
+                                            "1e5",
+                                            "0.1000000000000000055511151231257827",
+                                            "179769313486231570000000000000000000000.5"};
+    for (const auto& text : texts) {
+        double expected = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), expected);
+        const bool number = error == std::errc() && end == text.data() + text.size();
+        TResultStore decimals;
+        decimals.Define({TColumnFormat::Float});
+        const char* values[] = {text.c_str()};
+        const unsigned long lengths[] = {text.size()};
+        if (!number) {
+            EXPECT_THROW(decimals.AppendRow(values, lengths), EConvertError) << text;
+            continue;
+        }
+        decimals.AppendRow(values, lengths);
+        TFieldData data;
+        ASSERT_TRUE(decimals.Get(0, 0, data)) << text;
+        EXPECT_EQ(std::bit_cast<uint64_t>(data.Float), std::bit_cast<uint64_t>(expected)) << text;
+    }
 }
 
 TEST_F(ResultStoreTest, NullsAreNotTheEmptyText) {

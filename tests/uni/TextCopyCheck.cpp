@@ -14,6 +14,7 @@
 #include <charconv>
 #include <functional>
 #include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -76,6 +77,17 @@ public:
     void Append() { table_.Append(); }
     void Post() { table_.Post(); }
     const std::array<TField*, 4>& Fields() const { return fields_; }
+    // Stores a row whole, as a reading thread does, with the value of field Index only (null without Data).
+    void StoreOne(size_t Index, const TFieldData* Data) {
+        std::vector<TFieldData> values(table_.StoredCount());
+        uint32_t nulls = (1u << table_.StoredCount()) - 1;
+        if (Data) {
+            const size_t column = table_.StoredColumn(*fields_[Index]);
+            values[column] = *Data;
+            nulls &= ~(1u << column);
+        }
+        table_.AppendStored(values, nulls);
+    }
 
 private:
     TFDMemTable table_;
@@ -140,7 +152,23 @@ const TField& SourceField(TKind Kind, TFDMemTable& Table, TUniQuery& Query) {
     return *Query.FieldByName("memo");
 }
 
-std::string CompareSource(const TCopySource& Source, const TField& Field, TTargets& ThroughText, TTargets& Direct) {
+// The copy's value worked out without its target and stored in a row stored whole, unless only the target's
+// reading of the text tells it: what the copy itself stores.
+std::string CompareStored(const TCopySource& Source, const TFieldTextCopy& Copy, size_t Index, const TOutcome& Direct,
+                          TTargets& Stored) {
+    TFieldData data;
+    const TFieldTextCopy::TOutcome way = Copy.ValueOf(data);
+    if (way == TFieldTextCopy::TOutcome::Target) return {};
+    TField& target = *Stored.Fields()[Index];
+    const TOutcome stored =
+        Outcome([&] { Stored.StoreOne(Index, way == TFieldTextCopy::TOutcome::Value ? &data : nullptr); }, target);
+    if (stored == Direct) return {};
+    return Describe(Source) + " into " + target.FieldName() + ": directly " + Describe(Direct) + ", stored whole " +
+           Describe(stored);
+}
+
+std::string CompareSource(const TCopySource& Source, const TField& Field, TTargets& ThroughText, TTargets& Direct,
+                          TTargets& Stored) {
     ThroughText.Append();
     Direct.Append();
     for (size_t i = 0; i < ThroughText.Fields().size(); ++i) {
@@ -152,6 +180,7 @@ std::string CompareSource(const TCopySource& Source, const TField& Field, TTarge
         if (text != direct)
             return Describe(Source) + " into " + textTarget.FieldName() + ": through the text " + Describe(text) +
                    ", directly " + Describe(direct);
+        if (auto difference = CompareStored(Source, copy, i, direct, Stored); !difference.empty()) return difference;
     }
     ThroughText.Post();
     Direct.Post();
@@ -190,9 +219,11 @@ std::string CompareTextCopies(const std::vector<TCopySource>& Sources) {
     query.First();
     TTargets throughText("memTexto");
     TTargets direct("memDireto");
+    TTargets stored("memGuardado");
     for (const auto& source : Sources) {
         const bool inQuery = InQuery(source.Kind);
-        std::string difference = CompareSource(source, SourceField(source.Kind, table, query), throughText, direct);
+        std::string difference =
+            CompareSource(source, SourceField(source.Kind, table, query), throughText, direct, stored);
         if (!difference.empty()) return difference;
         if (inQuery)
             query.Next();

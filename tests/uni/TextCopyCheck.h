@@ -22,7 +22,8 @@ struct TCopySource {
 
 // Copies every source into each kind of field of the consolidated table (a whole number, a double, texts of 80 and
 // of 5 characters) twice, once through the text as the design writes it and once by TFieldTextCopy, and compares
-// the two after every copy: the same value, null or not, to the bit; or the same exception class and message.
+// the two after every copy: the same value, null or not, to the bit; or the same exception class and message. The
+// value TFieldTextCopy works out without its target, stored in a row stored whole, must be the same too.
 // Empty when all agree, else the first difference, described.
 std::string CompareTextCopies(const std::vector<TCopySource>& Sources);
 

@@ -105,7 +105,8 @@ void TDataSet::RemoveDataLink(TDataLink& Link) {
 }
 
 void TDataSet::DataEvent(TDataEvent Event) {
-    if (disableCount_ > 0) return;
+    // A table filled on a reading thread has no controls; each of its million rows would copy the empty list.
+    if (disableCount_ > 0 || links_.empty()) return;
     // A control may remove itself while being told; walk a copy.
     const auto links = links_;
     for (auto* link : links)

@@ -56,13 +56,33 @@ void TFDMemTable::Post() {
     CheckActive();
     if (State() != TDataSetState::dsInsert) return;
     const uint32_t row = store_.Append(pending_);
-    if (anyDeleted_) order_.push_back(row);
+    // The key as the store keeps it, from the row just stored.
+    const TPendingValue* key = indexed_ ? &pending_[indexedColumn_] : nullptr;
+    Posted(row, key && !key->Null ? std::optional<int32_t>(static_cast<int32_t>(key->Integer)) : std::nullopt);
+}
+
+void TFDMemTable::AppendStored(std::span<const TFieldData> Values, uint32_t NullBits) {
+    CheckActive();
+    CheckBrowseMode();
+    if (Values.size() != pending_.size()) DatabaseError("A stored row needs a value per stored field");
+    const uint32_t row = store_.Append(Values, NullBits);
+    const bool keyed = indexed_ && ((NullBits >> indexedColumn_) & 1u) == 0;
+    Posted(row, keyed ? std::optional<int32_t>(static_cast<int32_t>(Values[indexedColumn_].Integer)) : std::nullopt);
+}
+
+size_t TFDMemTable::StoredColumn(const TField& Field) const {
+    const int column = &Field.DataSet() == this ? column_[static_cast<size_t>(FieldIndex(Field))] : -1;
+    if (column < 0) DatabaseError("Field '" + Field.FieldName() + "' is not a stored field of this dataset");
+    return static_cast<size_t>(column);
+}
+
+void TFDMemTable::Posted(uint32_t Row, const std::optional<int32_t>& Key) {
+    if (anyDeleted_) order_.push_back(Row);
     if (viewed_) {
-        view_.push_back(row);
+        view_.push_back(Row);
         viewPlace_.clear();
     }
-    if (indexed_)
-        if (const auto key = KeyOf(row)) index_.Add(row, *key);
+    if (Key) index_.Add(Row, *Key);
     SetState(TDataSetState::dsBrowse);
     SetCurrent(RecordCount() - 1, false);
     InvalidateCalcFields();
@@ -96,9 +116,14 @@ void TFDMemTable::Delete() {
 
 const TField* TFDMemTable::LocateField(const std::string& KeyFields) const {
     const TField* field = FieldByName(KeyFields);
-    if (field->Calculated() || field->DataType() != TFieldType::ftInteger)
-        DatabaseError("Locate needs a whole-number key field, not '" + field->FieldName() + "'");
+    CheckLocateField(*field);
     return field;
+}
+
+void TFDMemTable::CheckLocateField(const TField& Field) const {
+    if (&Field.DataSet() != this) DatabaseError("Field '" + Field.FieldName() + "' belongs to another dataset");
+    if (Field.Calculated() || Field.DataType() != TFieldType::ftInteger)
+        DatabaseError("Locate needs a whole-number key field, not '" + Field.FieldName() + "'");
 }
 
 void TFDMemTable::PrepareLocate(const std::string& KeyFields, int Rows) {
@@ -121,16 +146,29 @@ bool TFDMemTable::Locate(const std::string& KeyFields, const std::string& KeyVal
 bool TFDMemTable::Locate(const std::string& KeyFields, int32_t Key) {
     CheckActive();
     CheckBrowseMode();
-    const TField* field = LocateField(KeyFields);
-    if (indexed_ != field) BuildIndex(*field);
-    const uint32_t row = index_.Find(Key);
-    if (row == TLocateIndex::None) return false;
-    const int index = IndexOf(row);
+    const int index = LocateIndex(*LocateField(KeyFields), Key);
     if (index < 0) return false;
     SetCurrent(index, false);
     InvalidateCalcFields();
     DataEvent(TDataEvent::deDataSetScroll);
     return true;
+}
+
+int TFDMemTable::LocateIndex(const TField& KeyField, int32_t Key) {
+    CheckActive();
+    CheckBrowseMode();
+    if (indexed_ != &KeyField) {
+        CheckLocateField(KeyField);
+        BuildIndex(KeyField);
+    }
+    const uint32_t row = index_.Find(Key);
+    return row == TLocateIndex::None ? -1 : IndexOf(row);
+}
+
+bool TFDMemTable::StoredValue(int Index, const TField& Field, TFieldData& Data) const {
+    CheckActive();
+    if (Index < 0 || Index >= RecordCount()) DatabaseError("Record index out of range");
+    return store_.Get(RowAt(Index), StoredColumn(Field), Data);
 }
 
 void TFDMemTable::PrefetchLocate(const std::string& KeyFields, const std::string& KeyValue) const {
@@ -139,6 +177,10 @@ void TFDMemTable::PrefetchLocate(const std::string& KeyFields, const std::string
 
 void TFDMemTable::PrefetchLocate(const std::string& KeyFields, int32_t Key) const {
     if (indexed_ && indexed_ == FindField(KeyFields)) index_.Prefetch(Key);
+}
+
+void TFDMemTable::PrefetchLocate(const TField& KeyField, int32_t Key) const {
+    if (indexed_ == &KeyField) index_.Prefetch(Key);
 }
 
 void TFDMemTable::TakeRows(TFDMemTable& Source) {
@@ -151,6 +193,7 @@ void TFDMemTable::TakeRows(TFDMemTable& Source) {
     store_ = std::move(Source.store_);
     index_ = std::move(Source.index_);
     indexed_ = Source.indexed_ ? Fields()[static_cast<size_t>(Source.FieldIndex(*Source.indexed_))].get() : nullptr;
+    indexedColumn_ = Source.indexedColumn_;
     Source.store_.Define(store_.Types());
     Source.index_.Clear();
     Source.indexed_ = nullptr;
@@ -307,15 +350,14 @@ int TFDMemTable::BaseIndexOf(uint32_t Row) const {
 }
 
 std::optional<int32_t> TFDMemTable::KeyOf(uint32_t Row) const {
-    TFieldData data;
-    if (!store_.Get(Row, static_cast<size_t>(column_[static_cast<size_t>(FieldIndex(*indexed_))]), data))
-        return std::nullopt;
-    return static_cast<int32_t>(data.Integer);
+    if ((store_.NullBits(Row) >> indexedColumn_) & 1u) return std::nullopt;
+    return store_.Integer(Row, indexedColumn_);
 }
 
 void TFDMemTable::BuildIndex(const TField& KeyField) {
     index_.Clear();
     indexed_ = &KeyField;
+    indexedColumn_ = static_cast<size_t>(column_[static_cast<size_t>(FieldIndex(KeyField))]);
     const int count = BaseCount();
     index_.Reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)

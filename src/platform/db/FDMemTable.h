@@ -18,6 +18,14 @@ public:
     void EmptyDataSet();
     void Append();
     void Post();
+    // Appends and posts a row whose stored fields' values come together, in the order of the stored fields (their
+    // StoredColumn), with a bit per stored field set where it is null: the row Append, an assignment per field and
+    // Post would store, without a pending row to fill value by value. A table filled on a reading thread takes a
+    // million rows so.
+    void AppendStored(std::span<const TFieldData> Values, uint32_t NullBits);
+    // A stored field's place among the values of AppendStored, and how many values there are.
+    size_t StoredColumn(const TField& Field) const;
+    size_t StoredCount() const { return pending_.size(); }
     // Removes the current row; the next row becomes current, or the previous one after the last.
     void Delete() override;
     // Exact search on one whole-number key field, from the first row in table order. A miss leaves
@@ -29,6 +37,13 @@ public:
     // Changes nothing else; a key that is no number is left to the Locate to report.
     void PrefetchLocate(const std::string& KeyFields, const std::string& KeyValue) const;
     void PrefetchLocate(const std::string& KeyFields, int32_t Key) const;
+    // The row Locate would make current for Key, as its index among the rows shown (1 less than its RecNo), without
+    // making it current: -1 when none. A pass that looks up a million keys names its key field once, as a field.
+    int LocateIndex(const TField& KeyField, int32_t Key);
+    void PrefetchLocate(const TField& KeyField, int32_t Key) const;
+    // The stored value of Field in the row at Index among the rows shown, read without making the row current:
+    // false for null.
+    bool StoredValue(int Index, const TField& Field, TFieldData& Data) const;
     // Builds Locate's index on the key field now, with room for Rows rows; from here on every row posted joins it as
     // it comes. Started on an empty table that is about to fill, it spares the first Locate building it over every
     // row at once, and the room spares it growing on the way.
@@ -120,11 +135,14 @@ private:
     int BaseIndexOf(uint32_t Row) const;
     std::optional<int32_t> KeyOf(uint32_t Row) const;
     const TField* LocateField(const std::string& KeyFields) const;
+    void CheckLocateField(const TField& Field) const;
     void BuildIndex(const TField& KeyField);
     void DropView();
     // Makes Row current when present, else the first row; tells the controls that the rows changed.
     void MoveTo(const std::optional<uint32_t>& Row);
     void DropPending();
+    // Makes the row just stored the last one shown and the current one, with its key in the index.
+    void Posted(uint32_t Row, const std::optional<int32_t>& Key);
 
     TRowStore store_;
     std::vector<int> column_; // per field: its stored column, or -1 for a calculated field
@@ -138,5 +156,6 @@ private:
     std::vector<uint32_t> view_;
     mutable std::vector<int> viewPlace_;
     const TField* indexed_ = nullptr;
+    size_t indexedColumn_ = 0; // the stored column of indexed_
     TLocateIndex index_;
 };

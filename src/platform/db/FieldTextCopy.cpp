@@ -39,18 +39,40 @@ TFieldTextCopy::TWay TFieldTextCopy::WayOf(const TField& Source, const TField& T
 }
 
 void TFieldTextCopy::operator()() const {
+    TFieldData data;
+    switch (ValueOf(data)) {
+    case TOutcome::Null:
+        return target_.Clear();
+    case TOutcome::Target:
+        return ThroughText();
+    case TOutcome::Value:
+        break;
+    }
     switch (way_) {
     case TWay::Whole:
-        return Whole();
+        return target_.SetAsInteger(static_cast<int32_t>(data.Integer));
     case TWay::WholeToFloat:
-        return WholeToFloat();
     case TWay::FloatToFloat:
-        return FloatToFloat();
-    case TWay::AnsiText:
-        return AnsiText();
-    case TWay::ThroughText:
-        return ThroughText();
+        return target_.SetAsFloat(data.Float);
+    default:
+        return target_.SetData(data);
     }
+}
+
+TFieldTextCopy::TOutcome TFieldTextCopy::ValueOf(TFieldData& Data) const {
+    switch (way_) {
+    case TWay::Whole:
+        return Whole(Data);
+    case TWay::WholeToFloat:
+        return WholeToFloat(Data);
+    case TWay::FloatToFloat:
+        return FloatToFloat(Data);
+    case TWay::AnsiText:
+        return AnsiText(Data);
+    case TWay::ThroughText:
+        break;
+    }
+    return TOutcome::Target;
 }
 
 void TFieldTextCopy::ThroughText() const {
@@ -58,54 +80,54 @@ void TFieldTextCopy::ThroughText() const {
 }
 
 // Plain decimal digits parse back to the same number when it fits 32 bits; else the text's error.
-void TFieldTextCopy::Whole() const {
+TFieldTextCopy::TOutcome TFieldTextCopy::Whole(TFieldData& Data) const {
     TFieldData data;
-    if (!source_.GetData(data)) return target_.Clear();
+    if (!source_.GetData(data)) return TOutcome::Null;
     if (data.Integer < std::numeric_limits<int32_t>::min() || data.Integer > std::numeric_limits<int32_t>::max())
-        return ThroughText();
-    target_.SetAsInteger(static_cast<int32_t>(data.Integer));
+        return TOutcome::Target;
+    Data = {};
+    Data.Integer = static_cast<int32_t>(data.Integer);
+    return TOutcome::Value;
 }
 
 // Any 64-bit whole number is exact in extended precision, so the parse rounds it once into the double, as the
 // conversion does.
-void TFieldTextCopy::WholeToFloat() const {
+TFieldTextCopy::TOutcome TFieldTextCopy::WholeToFloat(TFieldData& Data) const {
     TFieldData data;
-    if (!source_.GetData(data)) return target_.Clear();
-    target_.SetAsFloat(static_cast<double>(data.Integer));
+    if (!source_.GetData(data)) return TOutcome::Null;
+    Data = {};
+    Data.Float = static_cast<double>(data.Integer);
+    return TOutcome::Value;
 }
 
 // The general text's digits are the value rounded to GeneralPrecision significant digits; the parse makes the
 // nearest extended value of them and rounds that into the double. Both steps are taken on the digits alone.
-void TFieldTextCopy::FloatToFloat() const {
+TFieldTextCopy::TOutcome TFieldTextCopy::FloatToFloat(TFieldData& Data) const {
     TFieldData data;
-    if (!source_.GetData(data)) return target_.Clear();
+    if (!source_.GetData(data)) return TOutcome::Null;
     const long double value = data.Float;
     if (Classify(value) != FloatClass::Finite || !SeparatorSurvivesText(FormatSettings().DecimalSeparator))
-        return ThroughText();
+        return TOutcome::Target;
+    Data = {};
     const BinaryParts parts = Decompose(value);
     // Zero is written "0" whatever its sign.
-    if (parts.Mantissa == 0) return target_.SetAsFloat(0.0);
+    if (parts.Mantissa == 0) return TOutcome::Value;
     const DecimalDigits rounded = RoundToSignificantDigits(parts, GeneralPrecision);
-    char digits[GeneralPrecision];
-    uint64_t mantissa = rounded.Mantissa;
-    for (int i = GeneralPrecision - 1; i >= 0; --i, mantissa /= 10)
-        digits[i] = static_cast<char>('0' + mantissa % 10);
-    const long double parsed =
-        DecimalToExtended({digits, GeneralPrecision}, {}, rounded.Exponent - (GeneralPrecision - 1));
+    const long double parsed = DecimalToExtended(rounded.Mantissa, rounded.Exponent - (GeneralPrecision - 1));
     // Beyond the largest double the parse refuses the text: its error.
-    if (std::isinf(static_cast<double>(parsed))) return ThroughText();
-    target_.SetAsFloat(static_cast<double>(parts.Negative ? -parsed : parsed));
+    if (std::isinf(static_cast<double>(parsed))) return TOutcome::Target;
+    Data.Float = static_cast<double>(parts.Negative ? -parsed : parsed);
+    return TOutcome::Value;
 }
 
 // Every byte of the code page comes back from UTF-8 as itself, so only the cuts at the first NUL and at the
 // field's size remain. A null source reads as the empty text.
-void TFieldTextCopy::AnsiText() const {
+TFieldTextCopy::TOutcome TFieldTextCopy::AnsiText(TFieldData& Data) const {
     TFieldData data;
     std::string_view text;
     if (source_.GetData(data)) text = data.Text;
     text = text.substr(0, text.find('\0'));
-    text = text.substr(0, static_cast<size_t>(target_.Size()));
-    TFieldData stored;
-    stored.Text = text;
-    target_.SetData(stored);
+    Data = {};
+    Data.Text = text.substr(0, static_cast<size_t>(target_.Size()));
+    return TOutcome::Value;
 }

@@ -12,15 +12,21 @@ public:
 
     void operator()() const;
 
+    // What the copy of the current record's value would store in the target, worked out without writing it: Null,
+    // or Value with the value in Data as the target's field class stores it. Target: only the target's own reading
+    // of the text tells, and the copy must go through it.
+    enum class TOutcome { Null, Value, Target };
+    TOutcome ValueOf(TFieldData& Data) const;
+
 private:
     enum class TWay { ThroughText, Whole, WholeToFloat, FloatToFloat, AnsiText };
 
     static TWay WayOf(const TField& Source, const TField& Target);
     void ThroughText() const;
-    void Whole() const;
-    void WholeToFloat() const;
-    void FloatToFloat() const;
-    void AnsiText() const;
+    TOutcome Whole(TFieldData& Data) const;
+    TOutcome WholeToFloat(TFieldData& Data) const;
+    TOutcome FloatToFloat(TFieldData& Data) const;
+    TOutcome AnsiText(TFieldData& Data) const;
 
     const TField& source_;
     TField& target_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -14,6 +15,7 @@ void TLocateIndex::Clear() {
     inRange_ = true;
     low_ = 0;
     range_ = {};
+    touched_ = 0;
     slots_ = {};
     used_ = 0;
     reserved_ = 0;
@@ -34,6 +36,15 @@ void TLocateIndex::Reserve(size_t Keys) {
 void TLocateIndex::Add(uint32_t Row, int32_t Key) {
     if (next_.size() <= Row) next_.resize(Row + 1, None);
     next_[Row] = None;
+    if (inRange_ && RoomInRange(Key)) {
+        const auto offset = static_cast<size_t>(Key - low_);
+        if (offset >= touched_) {
+            range_[offset] = {Row + 1, Row};
+            touched_ = offset + 1;
+            ++used_;
+            return;
+        }
+    }
     TChain& chain = ChainForAdd(Key);
     if (chain.headPlusOne == Free) {
         chain = {Row + 1, Row};
@@ -67,7 +78,7 @@ uint32_t TLocateIndex::Find(int32_t Key) const {
 
 void TLocateIndex::Prefetch(int32_t Key) const {
     if (inRange_) {
-        if (Key >= low_ && Key - low_ < static_cast<int64_t>(range_.size()))
+        if (Key >= low_ && Key - low_ < static_cast<int64_t>(touched_))
             __builtin_prefetch(&range_[static_cast<size_t>(Key - low_)]);
         return;
     }
@@ -78,7 +89,7 @@ void TLocateIndex::Prefetch(int32_t Key) const {
 const TLocateIndex::TChain* TLocateIndex::ChainOf(int32_t Key) const {
     const TChain* chain = nullptr;
     if (inRange_) {
-        if (Key < low_ || Key - low_ >= static_cast<int64_t>(range_.size())) return nullptr;
+        if (Key < low_ || Key - low_ >= static_cast<int64_t>(touched_)) return nullptr;
         chain = &range_[static_cast<size_t>(Key - low_)];
     } else {
         if (slots_.empty()) return nullptr;
@@ -92,7 +103,11 @@ TLocateIndex::TChain* TLocateIndex::ChainOf(int32_t Key) {
 }
 
 TLocateIndex::TChain& TLocateIndex::ChainForAdd(int32_t Key) {
-    if (inRange_ && RoomInRange(Key)) return range_[static_cast<size_t>(Key - low_)];
+    if (inRange_ && RoomInRange(Key)) {
+        const auto offset = static_cast<size_t>(Key - low_);
+        touched_ = std::max(touched_, offset + 1);
+        return range_[offset];
+    }
     if (inRange_) ToTable();
     if (2 * (used_ + 1) > slots_.size()) Grow(slots_.empty() ? 16 : 2 * slots_.size());
     TSlot& slot = slots_[SlotOf(Key)];
@@ -123,7 +138,10 @@ bool TLocateIndex::RoomInRange(int32_t Key) {
     const int64_t start = upwards ? std::min(from, HighestKey - room + 1) : std::max(to - room + 1, LowestKey);
     std::vector<TChain, TZeroedAllocator<TChain>> grown;
     grown.resize(static_cast<size_t>(room));
-    if (size > 0) std::copy(range_.begin(), range_.end(), grown.begin() + (low_ - start));
+    // Only the touched chains are copied: the room beyond them stays untouched in the grown range too.
+    if (touched_ > 0)
+        std::copy(range_.begin(), range_.begin() + static_cast<int64_t>(touched_), grown.begin() + (low_ - start));
+    touched_ = touched_ > 0 ? static_cast<size_t>(low_ - start) + touched_ : 0;
     range_ = std::move(grown);
     low_ = start;
     return true;
@@ -131,12 +149,13 @@ bool TLocateIndex::RoomInRange(int32_t Key) {
 
 void TLocateIndex::ToTable() {
     const auto range = std::move(range_);
+    const size_t touched = std::exchange(touched_, 0);
     inRange_ = false;
     size_t size = 16;
     while (size < 2 * std::max(used_ + 1, reserved_))
         size *= 2;
     Grow(size);
-    for (size_t i = 0; i < range.size(); ++i) {
+    for (size_t i = 0; i < touched; ++i) {
         if (range[i].headPlusOne == Free) continue;
         const auto key = static_cast<int32_t>(low_ + static_cast<int64_t>(i));
         slots_[SlotOf(key)] = {key, range[i]};

@@ -71,6 +71,11 @@ private:
     bool inRange_ = true;
     int64_t low_ = 0; // the key of range_[0]
     std::vector<TChain, TZeroedAllocator<TChain>> range_;
+    // Where range_'s untouched room begins: every chain from there on is empty and was never read or written.
+    // A chain first read and then written costs its page two faults, the second of which stops every thread of
+    // the process to flush its address translations; keys mostly come in order, so an add beyond the touched part
+    // writes without reading, and a lookup there reads nothing.
+    size_t touched_ = 0;
     std::vector<TSlot, TZeroedAllocator<TSlot>> slots_;
     size_t used_ = 0;     // keys held
     size_t reserved_ = 0; // keys expected

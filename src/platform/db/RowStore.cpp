@@ -28,24 +28,37 @@ std::vector<TFieldType> TRowStore::Types() const {
     return types;
 }
 
-uint32_t TRowStore::Append(const std::vector<TPendingValue>& Values) {
+void TRowStore::CheckRoom() const {
     if (nulls_.Size() >= std::numeric_limits<uint32_t>::max()) throw EDatabaseError("Too many rows in a memory table");
+}
+
+uint32_t TRowStore::Append(const std::vector<TPendingValue>& Values) {
+    CheckRoom();
     uint32_t nullBits = 0;
     for (size_t i = 0; i < columns_.size(); ++i) {
-        if (Values[i].Null) nullBits |= 1u << i;
-        AppendValue(columns_[i], Values[i]);
+        const TPendingValue& value = Values[i];
+        if (value.Null) nullBits |= 1u << i;
+        AppendValue(columns_[i], value.Null, value.Integer, value.Float, value.Text);
     }
     nulls_.PushBack(nullBits);
     return static_cast<uint32_t>(nulls_.Size() - 1);
 }
 
-void TRowStore::AppendValue(TColumn& Column, const TPendingValue& Value) {
+uint32_t TRowStore::Append(std::span<const TFieldData> Values, uint32_t NullBits) {
+    CheckRoom();
+    for (size_t i = 0; i < columns_.size(); ++i)
+        AppendValue(columns_[i], (NullBits >> i) & 1u, Values[i].Integer, Values[i].Float, Values[i].Text);
+    nulls_.PushBack(NullBits);
+    return static_cast<uint32_t>(nulls_.Size() - 1);
+}
+
+void TRowStore::AppendValue(TColumn& Column, bool Null, int64_t Integer, double Float, std::string_view Text) {
     switch (Column.type) {
     case TFieldType::ftInteger:
-        Column.integers.PushBack(Value.Null ? 0 : static_cast<int32_t>(Value.Integer));
+        Column.integers.PushBack(Null ? 0 : static_cast<int32_t>(Integer));
         return;
     case TFieldType::ftFloat:
-        Column.floats.PushBack(Value.Null ? 0.0 : Value.Float);
+        Column.floats.PushBack(Null ? 0.0 : Float);
         return;
     default: {
         if ((Column.textEnds.Size() & TextBlockMask) == 0) {
@@ -54,10 +67,10 @@ void TRowStore::AppendValue(TColumn& Column, const TPendingValue& Value) {
             Column.texts.emplace_back();
         }
         std::string& text = Column.texts.back();
-        if (!Value.Null) {
-            if (text.size() + Value.Text.size() > std::numeric_limits<uint32_t>::max())
+        if (!Null) {
+            if (text.size() + Text.size() > std::numeric_limits<uint32_t>::max())
                 throw EDatabaseError("Too much text in a memory table");
-            text += Value.Text;
+            text += Text;
         }
         Column.textEnds.PushBack(static_cast<uint32_t>(text.size()));
         return;

@@ -4,6 +4,7 @@
 #include "platform/db/Field.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,8 @@ public:
     void Clear();
     std::vector<TFieldType> Types() const;
     uint32_t Append(const std::vector<TPendingValue>& Values);
+    // The same with the values as fields read them, one per column, and a bit per column set where it is null.
+    uint32_t Append(std::span<const TFieldData> Values, uint32_t NullBits);
     // Inline: every read of a field of a million rows comes here.
     bool Get(uint32_t Row, size_t Column, TFieldData& Data) const;
     // For a reader of whole columns: a bit per column, set where the row's value is null, and the value of an
@@ -51,7 +54,8 @@ private:
     };
     static constexpr int TextBlockShift = 12;
     static constexpr uint32_t TextBlockMask = (1u << TextBlockShift) - 1;
-    void AppendValue(TColumn& Column, const TPendingValue& Value);
+    void AppendValue(TColumn& Column, bool Null, int64_t Integer, double Float, std::string_view Text);
+    void CheckRoom() const;
     // Out of line, so that reading a number stays small enough to be compiled into its caller.
     static std::string_view Text(const TColumn& Column, uint32_t Row);
 

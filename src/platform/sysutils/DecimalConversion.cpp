@@ -3,6 +3,7 @@
 #include "platform/sysutils/BigUnsigned.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -201,6 +202,13 @@ private:
     std::string_view fraction_;
 };
 
+// Mantissa (at most 19 digits) times 10^Scale (at most MaxFastPower either way): both are exact in extended
+// precision, so one multiplication or division rounds correctly.
+long double ScaleExact(uint64_t Mantissa, int64_t Scale) {
+    const auto value = static_cast<long double>(Mantissa);
+    return Scale >= 0 ? value * Pow10Extended.Values[Scale] : value / Pow10Extended.Values[-Scale];
+}
+
 long double DecimalToExtendedSlow(std::string_view Integer, std::string_view Fraction, int64_t Exponent) {
     DigitSequence digits(Integer, Fraction);
     size_t first = 0;
@@ -309,9 +317,24 @@ long double DecimalToExtended(std::string_view IntegerDigits, std::string_view F
         take(digit);
     if (!exact) return DecimalToExtendedSlow(IntegerDigits, FractionDigits, Exponent);
     if (mantissa == 0) return 0;
-    int64_t scale = Exponent - static_cast<int64_t>(FractionDigits.size()) + pendingZeros;
+    const int64_t scale = Exponent - static_cast<int64_t>(FractionDigits.size()) + pendingZeros;
     if (scale > MaxFastPower || scale < -MaxFastPower)
         return DecimalToExtendedSlow(IntegerDigits, FractionDigits, Exponent);
-    auto value = static_cast<long double>(mantissa);
-    return scale >= 0 ? value * Pow10Extended.Values[scale] : value / Pow10Extended.Values[-scale];
+    return ScaleExact(mantissa, scale);
+}
+
+long double DecimalToExtended(uint64_t Mantissa, int64_t Exponent) {
+    if (Mantissa == 0) return 0;
+    // As the digits' text would be read: trailing zeros move the power of ten. At most 19 of them, taken in steps
+    // of 16, 8, 4, 2 and 1 rather than one division each.
+    for (int step = 16; step > 0; step /= 2)
+        if (Mantissa % PowersOfTen[static_cast<size_t>(step)] == 0) {
+            Mantissa /= PowersOfTen[static_cast<size_t>(step)];
+            Exponent += step;
+        }
+    if (Mantissa < PowersOfTen[19] && Exponent <= MaxFastPower && Exponent >= -MaxFastPower)
+        return ScaleExact(Mantissa, Exponent);
+    char digits[20];
+    const auto end = std::to_chars(digits, digits + sizeof digits, Mantissa).ptr;
+    return DecimalToExtendedSlow({digits, static_cast<size_t>(end - digits)}, {}, Exponent);
 }

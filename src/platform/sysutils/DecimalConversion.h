@@ -44,3 +44,5 @@ DecimalDigits RoundToSignificantDigits(const BinaryParts& Parts, int Precision);
 // The nearest extended value to the decimal number IntegerDigits.FractionDigits * 10^Exponent (the two
 // texts hold only '0' to '9'). Magnitudes beyond any double come back as infinity.
 long double DecimalToExtended(std::string_view IntegerDigits, std::string_view FractionDigits, int64_t Exponent);
+// The same for Mantissa * 10^Exponent, as the text of Mantissa's digits with that exponent would be read.
+long double DecimalToExtended(uint64_t Mantissa, int64_t Exponent);

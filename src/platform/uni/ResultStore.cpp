@@ -2,8 +2,10 @@
 
 #include "platform/sysutils/Exceptions.h"
 
+#include <array>
 #include <charconv>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -20,6 +22,44 @@ template <class Number> Number Parse(const char* Text, size_t Length, const char
     const auto [end, error] = std::from_chars(Text, Text + Length, value);
     if (error != std::errc() || end != Text + Length) RaiseNotANumber(Text, Length, What);
     return value;
+}
+
+// 10^0 to 10^22: the powers of ten a double holds exactly.
+constexpr auto ExactPowers = [] {
+    std::array<double, 23> powers{};
+    powers[0] = 1;
+    for (size_t i = 1; i < powers.size(); ++i)
+        powers[i] = powers[i - 1] * 10;
+    return powers;
+}();
+
+// A decimal as the server writes a DECIMAL column ("-123.45": a minus sign perhaps, digits, and a point with
+// digits after it perhaps), with at most 2^53 as its digits and at most 22 after the point: its digits and its power
+// of ten are both exact doubles, so their quotient is the nearest double to the text, as from_chars makes it. Any
+// other text is left to from_chars.
+std::optional<double> PlainDecimal(const char* Text, size_t Length) {
+    constexpr uint64_t ExactDigits = uint64_t{1} << 53;
+    const bool negative = Length > 0 && Text[0] == '-';
+    size_t at = negative ? 1 : 0;
+    uint64_t digits = 0;
+    size_t whole = 0;
+    for (; at < Length && Text[at] >= '0' && Text[at] <= '9' && digits <= ExactDigits; ++at, ++whole)
+        digits = digits * 10 + static_cast<uint64_t>(Text[at] - '0');
+    size_t fraction = 0;
+    if (at < Length && Text[at] == '.')
+        for (++at; at < Length && Text[at] >= '0' && Text[at] <= '9' && digits <= ExactDigits; ++at, ++fraction)
+            digits = digits * 10 + static_cast<uint64_t>(Text[at] - '0');
+    const bool point = whole + fraction + (negative ? 1 : 0) < Length;
+    if (at != Length || whole == 0 || (point && fraction == 0) || digits > ExactDigits ||
+        fraction >= ExactPowers.size())
+        return std::nullopt;
+    const double value = static_cast<double>(digits) / ExactPowers[fraction];
+    return negative ? -value : value;
+}
+
+double ParseFloat(const char* Text, size_t Length) {
+    if (const auto value = PlainDecimal(Text, Length)) return *value;
+    return Parse<double>(Text, Length, "floating point");
 }
 
 } // namespace
@@ -123,7 +163,7 @@ void TResultStore::AppendRow(const char* const* Values, const unsigned long* Len
         if (!value) column.nulls.back() |= uint64_t{1} << (row & 63);
         switch (column.format) {
         case TColumnFormat::Float:
-            column.floats.PushBack(value ? Parse<double>(value, length, "floating point") : 0.0);
+            column.floats.PushBack(value ? ParseFloat(value, length) : 0.0);
             break;
         case TColumnFormat::Unsigned:
             column.integers.PushBack(value ? static_cast<int64_t>(Parse<uint64_t>(value, length, "integer")) : 0);

@@ -1,0 +1,62 @@
+#include "stock/RefreshRows.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t Lowest = std::numeric_limits<int32_t>::min();
+constexpr int32_t Highest = std::numeric_limits<int32_t>::max();
+
+struct TCodeOrderCase {
+    const char* Name;
+    std::vector<int32_t> Codes;
+};
+
+std::vector<int32_t> Random(size_t Count, uint32_t Spread, uint32_t Seed) {
+    std::mt19937 random(Seed);
+    std::vector<int32_t> codes(Count);
+    for (auto& code : codes)
+        code = static_cast<int32_t>(random() % Spread) - static_cast<int32_t>(Spread / 2);
+    return codes;
+}
+
+// No codes, one, in order and against it, many rows to a code, the ends of the 32-bit codes and their middle, codes
+// that differ only in their low digits (passes left out) and codes spread over the whole range.
+const TCodeOrderCase CodeOrderCases[] = {
+    {"Empty", {}},
+    {"One", {42}},
+    {"InOrder", {1, 2, 3, 4, 5, 6}},
+    {"Reversed", {6, 5, 4, 3, 2, 1}},
+    {"Duplicates", {7, 3, 7, 3, 3, 7, 1, 7}},
+    {"EndsOfTheRange", {Highest, 0, Lowest, -1, 1, Highest, Lowest, Highest - 1, Lowest + 1}},
+    {"LowDigitsOnly", Random(5000, 2000, 1)},
+    {"Spread", Random(20000, std::numeric_limits<uint32_t>::max(), 2)},
+    {"ManyToACode", Random(20000, 17, 3)},
+};
+
+class CodeOrderTest : public testing::TestWithParam<TCodeOrderCase> {};
+
+// The order a stable sort of the positions by their codes gives, each with its code.
+TEST_P(CodeOrderTest, PositionsComeInTheOrderOfTheirCodesTiesByPosition) {
+    const std::vector<int32_t>& codes = GetParam().Codes;
+    std::vector<uint32_t> expected(codes.size());
+    std::iota(expected.begin(), expected.end(), 0u);
+    std::stable_sort(expected.begin(), expected.end(), [&](uint32_t a, uint32_t b) { return codes[a] < codes[b]; });
+    std::vector<TCodeRow> rows;
+    for (const uint32_t position : expected)
+        rows.push_back({codes[position], position});
+    EXPECT_EQ(CodeOrder(codes), rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, CodeOrderTest, testing::ValuesIn(CodeOrderCases),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+} // namespace
