@@ -251,7 +251,16 @@ void PlaceStocks(TStockTables& Tables, TPreparedProducts& Prepared, TUniQuery& P
     TStockTables& made = Prepared.Tables;
     const size_t branches = Tables.BranchTables.size();
     std::vector<std::optional<TCodeRow>> lastHit(branches); // the last product in the store's order with a hit
-    for (const TCodeRow& product : Prepared.ByCode) {
+    // In the order of the codes, the rows rewritten lie all over the table (it is in the order of the descriptions):
+    // the stocks of a product some places ahead are announced, so that their waits for memory overlap.
+    constexpr size_t Ahead = 16;
+    const auto& byCode = Prepared.ByCode;
+    for (size_t at = 0; at < byCode.size(); ++at) {
+        if (at + Ahead < byCode.size())
+            for (size_t branch = 0; branch < branches; ++branch)
+                made.memEstoque.PrefetchNumber(static_cast<int>(byCode[at + Ahead].Position),
+                                               *made.StockFields[branch + 1]);
+        const TCodeRow& product = byCode[at];
         const auto [code, row] = product;
         const int position = static_cast<int>(row);
         for (size_t branch = 0; branch < branches; ++branch) {
