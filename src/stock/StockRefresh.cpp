@@ -240,6 +240,16 @@ void PlaceStock(TFDMemTable& Rows, int Position, const TField& Column, const TBr
     Rows.SetNumber(Position, Column, stock);
 }
 
+// Starts bringing into the cache the memory that placing Product's stocks reads and writes.
+void AnnounceStocks(TStockTables& Tables, const TStockTables& Made, const TCodeRow& Product) {
+    for (size_t branch = 0; branch < Tables.BranchTables.size(); ++branch) {
+        const TBranchTable& table = Tables.BranchTables[branch];
+        Made.memEstoque.PrefetchNumber(static_cast<int>(Product.Position), *Made.StockFields[branch + 1]);
+        const int found = table.Table->LocateIndex(*table.codprod, Product.Code);
+        if (found >= 0) table.Table->PrefetchNumber(found, *table.estoque);
+    }
+}
+
 // Places the branches' stocks into the rows the central store's reading thread made, with the product pass's
 // lookups, the same gauge steps and the same turns for the window. Each product's stocks depend on its code alone,
 // so the products are taken in the order of their codes, in which the lists' memory is read in turn; the gauge
@@ -251,7 +261,13 @@ void PlaceStocks(TStockTables& Tables, TPreparedProducts& Prepared, TUniQuery& P
     TStockTables& made = Prepared.Tables;
     const size_t branches = Tables.BranchTables.size();
     std::vector<std::optional<TCodeRow>> lastHit(branches); // the last product in the store's order with a hit
-    for (const TCodeRow& product : Prepared.ByCode) {
+    // In the order of the codes, the rows rewritten lie all over the table (it is in the order of the descriptions),
+    // and the branches' rows in the order their stores sent them: the memory of a product some places ahead is
+    // announced, so that the waits for it overlap.
+    constexpr size_t Ahead = 16;
+    const auto& byCode = Prepared.ByCode;
+    for (size_t at = 0; at < byCode.size(); ++at) {
+        const TCodeRow& product = byCode[at];
         const auto [code, row] = product;
         const int position = static_cast<int>(row);
         for (size_t branch = 0; branch < branches; ++branch) {
@@ -262,6 +278,7 @@ void PlaceStocks(TStockTables& Tables, TPreparedProducts& Prepared, TUniQuery& P
             Matches[branch][static_cast<size_t>(found)] = true;
             if (!lastHit[branch] || row > lastHit[branch]->Position) lastHit[branch] = product;
         }
+        if (at + Ahead < byCode.size()) AnnounceStocks(Tables, made, byCode[at + Ahead]);
         Produtos.Next();
         Host.SetGaugeProgress(Produtos.RecNo());
         KeepLive(Host);

@@ -205,6 +205,32 @@ TEST_P(FieldTextCopyTest, TheEdgesCopyAsThroughTheirText) {
     EXPECT_EQ(CompareTextCopies(sources), "");
 }
 
+// Decimals as DECIMAL columns hold them, up to the 15 digits the general text keeps and past them: the copy works
+// most of them out by a shorter way, which must give every bit the text gives.
+TEST_P(FieldTextCopyTest, ShortDecimalsCopyAsThroughTheirText) {
+    std::vector<TCopySource> sources{
+        Float(0.01),
+        Float(-0.0001),
+        Float(0.00005),                      // a fifth decimal
+        Float(99999999999.9999),             // 15 digits, 4 of them decimals
+        Float(-99999999999.9999),            //
+        Float(100000000000.0),               // 10^11: 16 digits with 4 decimals
+        Float(Nearest("123456789012.3456")), // 16 digits: the text keeps 15
+        Float(9999999999.99999),             // 15 digits, 5 of them decimals
+        Float(0.1 + 0.2),                    // 17 digits
+        Float(1234567.125),                  // exact in binary
+        Float(Nearest("0.30000000000000001")),
+    };
+    std::mt19937_64 random(20270103);
+    for (int i = 0; i < 20000; ++i) {
+        const std::string digits = std::to_string(random() % 1000000000000000 >> (random() % 50));
+        const auto decimals = static_cast<int>(random() % 7);
+        const std::string text = (random() % 2 ? "-" : "") + digits + "e-" + std::to_string(decimals);
+        sources.push_back(Float(Nearest(text)));
+    }
+    EXPECT_EQ(CompareTextCopies(sources), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Separators, FieldTextCopyTest, testing::ValuesIn(SeparatorCases),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 

@@ -214,6 +214,12 @@ void TFDMemTable::SetNumber(int Position, const TField& Field, const TFieldData&
     if (Position == CurrentIndex()) InvalidateCalcFields();
 }
 
+void TFDMemTable::PrefetchNumber(int Position, const TField& Field) const {
+    if (!Active() || &Field.DataSet() != this || Position < 0 || Position >= BaseCount()) return;
+    const int column = column_[static_cast<size_t>(FieldIndex(Field))];
+    if (column >= 0) store_.PrefetchNumber(BaseRowAt(Position), static_cast<size_t>(column));
+}
+
 void TFDMemTable::SetView(const std::vector<uint32_t>& Positions) {
     CheckActive();
     CheckBrowseMode();

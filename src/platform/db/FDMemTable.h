@@ -66,6 +66,9 @@ public:
     // Rewrites a whole-number or float field of the row at Position (1 less than its RecNo, in a table without
     // a view or deleted rows) in place, as the field's SetAsInteger or SetAsFloat would store Data.
     void SetNumber(int Position, const TField& Field, const TFieldData& Data);
+    // Starts bringing the memory of Field's number at Position into the cache, for SetNumber to write or, in a table
+    // without a view, StoredValue to read; changes nothing and raises nothing, whatever the position or the field.
+    void PrefetchNumber(int Position, const TField& Field) const;
 
     // The stored whole-number or float Fields of every posted row shown, in the order shown, read without making a
     // row current or working out the calculated fields: a pass over a million rows that needs a few columns takes

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -20,6 +21,18 @@ bool SeparatorSurvivesText(const std::string& Separator) {
     if (Separator.empty()) return false;
     const char first = Separator[0];
     return (first < '0' || first > '9') && first != 'E' && first != 'e';
+}
+
+// A double nearest to a decimal of at most 15 significant digits and 4 decimals, as a DECIMAL column's price, cost or
+// stock is: its 15 digits of general text are that decimal's own, so the parse makes the decimal's nearest extended
+// value, which one division of its digits by 10^4 makes too. The checks prove it for the value at hand (the
+// division gives back the value from a whole number of fewer than 15 digits); nothing for any other double.
+std::optional<double> ShortDecimalThroughText(double Value) {
+    constexpr double Scale = 1e4;
+    constexpr double Limit = 1e15;
+    const double digits = std::nearbyint(Value * Scale);
+    if (!(std::fabs(digits) < Limit) || digits == 0 || digits / Scale != Value) return std::nullopt;
+    return static_cast<double>(static_cast<long double>(digits) / static_cast<long double>(Scale));
 }
 
 } // namespace
@@ -105,9 +118,14 @@ TFieldTextCopy::TOutcome TFieldTextCopy::WholeToFloat(TFieldData& Data) const {
 TFieldTextCopy::TOutcome TFieldTextCopy::FloatToFloat(TFieldData& Data) const {
     TFieldData data;
     if (!source_.GetData(data)) return TOutcome::Null;
+    if (!SeparatorSurvivesText(FormatSettings().DecimalSeparator)) return TOutcome::Target;
+    if (const auto copied = ShortDecimalThroughText(data.Float)) {
+        Data = {};
+        Data.Float = *copied;
+        return TOutcome::Value;
+    }
     const long double value = data.Float;
-    if (Classify(value) != FloatClass::Finite || !SeparatorSurvivesText(FormatSettings().DecimalSeparator))
-        return TOutcome::Target;
+    if (Classify(value) != FloatClass::Finite) return TOutcome::Target;
     Data = {};
     const BinaryParts parts = Decompose(value);
     // Zero is written "0" whatever its sign.

@@ -94,6 +94,18 @@ void TRowStore::SetNumber(uint32_t Row, size_t Column, const TFieldData& Data) {
     nulls_[Row] &= ~(1u << Column);
 }
 
+void TRowStore::PrefetchNumber(uint32_t Row, size_t Column) const {
+    if (Row >= Size()) return;
+    const auto& column = columns_[Column];
+    if (column.type == TFieldType::ftInteger)
+        __builtin_prefetch(&column.integers[Row], 1);
+    else if (column.type == TFieldType::ftFloat)
+        __builtin_prefetch(&column.floats[Row], 1);
+    else
+        return;
+    __builtin_prefetch(&nulls_[Row], 1);
+}
+
 size_t TRowStore::MemoryUsed() const {
     size_t bytes = nulls_.MemoryUsed();
     for (const auto& column : columns_) {

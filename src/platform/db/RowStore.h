@@ -39,6 +39,10 @@ public:
     double Float(uint32_t Row, size_t Column) const { return columns_[Column].floats[Row]; }
     // Rewrites the value of a stored row's integer or float column; a text cannot change its length in place.
     void SetNumber(uint32_t Row, size_t Column, const TFieldData& Data);
+    // Starts bringing the memory SetNumber(Row, Column, ...) writes and Get reads into the cache, so that work on
+    // rows scattered over the table waits for memory together rather than one after another. A row past the end or a
+    // text column is left alone.
+    void PrefetchNumber(uint32_t Row, size_t Column) const;
     uint32_t Size() const { return static_cast<uint32_t>(nulls_.Size()); }
     size_t MemoryUsed() const;
 
