@@ -24,7 +24,8 @@ std::vector<int32_t> Random(size_t Count, uint32_t Spread, uint32_t Seed) {
     std::mt19937 random(Seed);
     std::vector<int32_t> codes(Count);
     for (auto& code : codes)
-        code = static_cast<int32_t>(random() % Spread) - static_cast<int32_t>(Spread / 2);
+        // In 64 bits: over the whole range the difference would overflow a 32-bit one on the way.
+        code = static_cast<int32_t>(static_cast<int64_t>(random() % Spread) - static_cast<int64_t>(Spread / 2));
     return codes;
 }
 
