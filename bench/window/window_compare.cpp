@@ -10,7 +10,7 @@
 #include "../stock/GroceryRows.h"
 #include "../stock/ProcessMemory.h"
 #include "../stock/plain_csv.h"
-#include "GapMeter.h"
+#include "WindowStep.h"
 #include "platform/sysutils/SysUtils.h"
 #include "platform/vcl/Forms.h"
 #include "stock/CsvExport.h"
@@ -25,22 +25,6 @@
 #include <functional>
 #include <string>
 #include <unistd.h>
-
-namespace {
-
-void Step(const char* Name, const std::function<void()>& Do) {
-    ResetPeak();
-    const long before = ResidentKb();
-    const TGapMeter gaps;
-    const auto start = std::chrono::steady_clock::now();
-    Do();
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%-34s ms=%7.1f gap_ms=%6.1f peak_MB=%6.1f\n", Name, ms, gaps.LongestMs(),
-                static_cast<double>(PeakKb() - before) * 1024 / 1e6);
-    std::fflush(stdout);
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     const int rows = argc > 1 ? std::stoi(argv[1]) : 1'000'000;
@@ -57,19 +41,28 @@ int main(int argc, char** argv) {
         form.show();
         Application->ProcessMessages();
         std::printf("file_MB=%.1f\n", static_cast<double>(std::filesystem::file_size(file)) / 1e6);
-        Step("plain libcsv read", [&] { PlainCsvRead(file.c_str(), ';'); });
-        Step("open comparison", [&] {
-            form.OpenComparison(file);
-            Application->ProcessMessages();
-        });
+        constexpr bool memory = true;
+        WindowStep(
+            "plain libcsv read", [&] { PlainCsvRead(file.c_str(), ';'); }, memory);
+        WindowStep(
+            "open comparison",
+            [&] {
+                form.OpenComparison(file);
+                Application->ProcessMessages();
+            },
+            memory);
         form.ShowFilterBar();
-        Step("filter Alterados", [&] { form.FilterBar1->ChangedCheck()->setChecked(true); });
+        WindowStep(
+            "filter Alterados", [&] { form.FilterBar1->ChangedCheck()->setChecked(true); }, memory);
         const auto& columns = form.DBGrid1->Columns();
         for (size_t column = 0; column < columns.size(); ++column)
             if (columns[column].Title == "DIF. ESTOQUE")
-                Step("sort DIF. ESTOQUE", [&] { form.TitleClick(static_cast<int>(column)); });
-        Step("filter off", [&] { form.FilterBar1->ChangedCheck()->setChecked(false); });
-        Step("close comparison", [&] { form.CloseComparison(); });
+                WindowStep(
+                    "sort DIF. ESTOQUE", [&] { form.TitleClick(static_cast<int>(column)); }, memory);
+        WindowStep(
+            "filter off", [&] { form.FilterBar1->ChangedCheck()->setChecked(false); }, memory);
+        WindowStep(
+            "close comparison", [&] { form.CloseComparison(); }, memory);
         std::filesystem::remove(file);
         return 0;
     });

@@ -5,7 +5,7 @@
 //   window_view [rows]
 
 #include "../stock/GroceryRows.h"
-#include "GapMeter.h"
+#include "WindowStep.h"
 #include "platform/sysutils/SysUtils.h"
 #include "platform/vcl/Forms.h"
 #include "window/uEstoque.h"
@@ -18,19 +18,6 @@
 #include <functional>
 #include <string>
 
-namespace {
-
-void Step(const char* Name, const std::function<void()>& Do) {
-    const TGapMeter gaps;
-    const auto start = std::chrono::steady_clock::now();
-    Do();
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%-34s ms=%7.1f gap_ms=%6.1f\n", Name, ms, gaps.LongestMs());
-    std::fflush(stdout);
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
     const int rows = argc > 1 ? std::stoi(argv[1]) : 1'000'000;
     return RunApplication(argc, argv, [&] {
@@ -42,24 +29,24 @@ int main(int argc, char** argv) {
         const auto& columns = form.DBGrid1->Columns();
         for (size_t column = 0; column < columns.size(); ++column) {
             const std::string name = columns[column].FieldName;
-            Step(("sort " + name).c_str(), [&] { form.TitleClick(static_cast<int>(column)); });
-            Step(("sort " + name + " reversed").c_str(), [&] { form.TitleClick(static_cast<int>(column)); });
+            WindowStep(("sort " + name).c_str(), [&] { form.TitleClick(static_cast<int>(column)); });
+            WindowStep(("sort " + name + " reversed").c_str(), [&] { form.TitleClick(static_cast<int>(column)); });
         }
-        Step("store order", [&] { form.SortBy(-1, Qt::AscendingOrder); });
+        WindowStep("store order", [&] { form.SortBy(-1, Qt::AscendingOrder); });
         form.ShowFilterBar();
-        Step("filter Sem estoque (first)", [&] { form.FilterBar1->NoStock()->setChecked(true); });
-        Step("filter Estoque negativo", [&] { form.FilterBar1->Negative()->setChecked(true); });
-        Step("filter off", [&] { form.FilterBar1->Negative()->setChecked(false); });
-        Step("filter Faltando em filial", [&] { form.FilterBar1->Missing()->setChecked(true); });
+        WindowStep("filter Sem estoque (first)", [&] { form.FilterBar1->NoStock()->setChecked(true); });
+        WindowStep("filter Estoque negativo", [&] { form.FilterBar1->Negative()->setChecked(true); });
+        WindowStep("filter off", [&] { form.FilterBar1->Negative()->setChecked(false); });
+        WindowStep("filter Faltando em filial", [&] { form.FilterBar1->Missing()->setChecked(true); });
         form.FilterBar1->Missing()->setChecked(false);
         form.FilterBar1->NoStock()->setChecked(false);
         std::string typed;
         for (const char key : std::string("feijao")) {
             typed.push_back(key);
-            Step(("keystroke " + typed).c_str(),
-                 [&] { form.FilterBar1->Edit()->setText(QString::fromStdString(typed)); });
+            WindowStep(("keystroke " + typed).c_str(),
+                       [&] { form.FilterBar1->Edit()->setText(QString::fromStdString(typed)); });
         }
-        Step("sort descricao, filtered", [&] { form.SortBy(1, Qt::AscendingOrder); });
+        WindowStep("sort descricao, filtered", [&] { form.SortBy(1, Qt::AscendingOrder); });
         form.CloseFilterBar();
         return 0;
     });
