@@ -15,44 +15,115 @@ void CheckStop(const std::stop_token& Stop) {
     if (Stop.stop_requested()) throw EAbort("Operation aborted");
 }
 
-// A row of a table's stored fields put together value by value from the copies' outcomes, then stored whole: what
-// Append, the same copies and Post store, without the pending row's work per value.
-class TStoredRow {
-public:
-    explicit TStoredRow(const TFDMemTable& Table)
-        : values_(Table.StoredCount()), allNull_(Table.StoredCount() >= 32 ? ~0u : (1u << Table.StoredCount()) - 1) {}
+// How many rows a pass over a large result reads, converts and stores at a time.
+constexpr size_t BlockRows = 1024;
 
-    void Start() { nulls_ = allNull_; }
-    // False when the copy can only go through its target's reading of the text.
-    bool Take(size_t Column, const TFieldTextCopy& Copy) {
-        TFieldData data;
-        const auto outcome = Copy.ValueOf(data);
-        if (outcome == TFieldTextCopy::TOutcome::Target) return false;
-        if (outcome == TFieldTextCopy::TOutcome::Value) Set(Column, data);
+// The values of some stored fields of a dataset, read a block of rows at a time: a pass over a million rows reads
+// them so rather than a value at a time.
+class TSourceRows {
+public:
+    TSourceRows(const TDataSet& Rows, std::vector<const TField*> Fields)
+        : dataSet_(Rows), fields_(std::move(Fields)), values_(fields_.size() * BlockRows) {}
+
+    // Runs Block with the index of each block's first row and the block's count of rows in turn, until it returns
+    // false; meanwhile Values holds the block's values. False when Block did.
+    template <class TBlock> bool ForEachBlock(TBlock&& Block) {
+        const auto count = static_cast<size_t>(dataSet_.RecordCount());
+        for (size_t first = 0; first < count; first += BlockRows) {
+            rows_ = std::min(BlockRows, count - first);
+            for (size_t field = 0; field < fields_.size(); ++field)
+                dataSet_.StoredValues(static_cast<int>(first), *fields_[field], Values(field));
+            if (!Block(static_cast<int>(first), rows_)) return false;
+        }
         return true;
     }
-    void Set(size_t Column, const TFieldData& Data) {
-        values_[Column] = Data;
-        nulls_ &= ~(1u << Column);
-    }
-    void SetWhole(size_t Column, int32_t Value) {
-        TFieldData data;
-        data.Integer = Value;
-        Set(Column, data);
-    }
-    // As a float field's SetAsInteger stores it.
-    void SetWholeFloat(size_t Column, int32_t Value) {
-        TFieldData data;
-        data.Float = Value;
-        Set(Column, data);
-    }
-    void AppendTo(TFDMemTable& Table) const { Table.AppendStored(values_, nulls_); }
+    // The block's values of the field at Field among those given.
+    std::span<TStoredValue> Values(size_t Field) { return std::span(values_).subspan(Field * BlockRows, rows_); }
 
 private:
-    std::vector<TFieldData> values_;
-    uint32_t allNull_;
-    uint32_t nulls_ = 0;
+    const TDataSet& dataSet_;
+    std::vector<const TField*> fields_;
+    std::vector<TStoredValue> values_; // per field, a block's rows
+    size_t rows_ = 0;                  // in the block at hand
 };
+
+// A block of rows of a table's stored fields, filled field by field from the copies' outcomes and then stored: the
+// rows Append, the same copies and Post store, without a pending row to fill value by value.
+class TStoredBlock {
+public:
+    explicit TStoredBlock(TFDMemTable& Table)
+        : table_(Table), width_(Table.StoredCount()), allNull_(width_ >= 32 ? ~0u : (1u << width_) - 1),
+          values_(width_ * BlockRows), nulls_(BlockRows), throughTarget_(BlockRows), outcomes_(BlockRows) {}
+
+    // Starts a block of Rows rows, every value null.
+    void Start(size_t Rows) {
+        rows_ = Rows;
+        std::fill_n(nulls_.begin(), Rows, allNull_);
+        std::fill_n(throughTarget_.begin(), Rows, false);
+    }
+    // The copy's values of Sources, one per row, into the stored field at Column. A row for which the copy can only go
+    // through its target's reading of the text is left to that: ThroughTarget tells.
+    void Take(size_t Column, const TFieldTextCopy& Copy, std::span<const TStoredValue> Sources) {
+        Copy.ValuesOf(Sources, Values(Column), std::span(outcomes_).first(rows_));
+        for (size_t row = 0; row < rows_; ++row) {
+            if (outcomes_[row] == TFieldTextCopy::TOutcome::Value) nulls_[row] &= ~(1u << Column);
+            if (outcomes_[row] == TFieldTextCopy::TOutcome::Target) throughTarget_[row] = true;
+        }
+    }
+    void SetWhole(size_t Column, size_t Row, int32_t Value) {
+        Values(Column)[Row] = {};
+        Values(Column)[Row].Integer = Value;
+        nulls_[Row] &= ~(1u << Column);
+    }
+    // As a float field's SetAsInteger stores it.
+    void SetWholeFloat(size_t Column, size_t Row, int32_t Value) {
+        Values(Column)[Row] = {};
+        Values(Column)[Row].Float = Value;
+        nulls_[Row] &= ~(1u << Column);
+    }
+    // Every row through its target, as when the fields' classes leave no copy to work out.
+    void AllThroughTarget() { std::fill_n(throughTarget_.begin(), rows_, true); }
+    bool ThroughTarget(size_t Row) const { return throughTarget_[Row]; }
+    // The value of the stored field at Column in Row: null, or as the copy works it out.
+    const TFieldData* Value(size_t Column, size_t Row) {
+        return (nulls_[Row] >> Column) & 1u ? nullptr : &Values(Column)[Row];
+    }
+
+    // Stores the block's rows in order, each row left to its target through Target(Row).
+    template <class TTarget> void Store(TTarget&& Target) {
+        if (std::none_of(throughTarget_.begin(), throughTarget_.begin() + static_cast<ptrdiff_t>(rows_),
+                         [](bool Through) { return Through; }))
+            return table_.AppendStored(std::span(values_).first(width_ * rows_), std::span(nulls_).first(rows_));
+        std::vector<TFieldData> row(width_);
+        for (size_t at = 0; at < rows_; ++at) {
+            if (throughTarget_[at]) {
+                Target(at);
+                continue;
+            }
+            for (size_t column = 0; column < width_; ++column)
+                row[column] = Values(column)[at];
+            table_.AppendStored(row, nulls_[at]);
+        }
+    }
+
+private:
+    std::span<TFieldData> Values(size_t Column) { return std::span(values_).subspan(Column * rows_, rows_); }
+
+    TFDMemTable& table_;
+    size_t width_;
+    uint32_t allNull_;
+    std::vector<TFieldData> values_; // per stored field, the block's rows
+    std::vector<uint32_t> nulls_;
+    std::vector<bool> throughTarget_;
+    std::vector<TFieldTextCopy::TOutcome> outcomes_;
+    size_t rows_ = 0;
+};
+
+// The cursor ends past the last row, as a pass that moves it row by row leaves it.
+void PastTheEnd(TDataSet& Rows) {
+    Rows.SetRecNo(Rows.RecordCount());
+    Rows.Next();
+}
 
 template <class FieldClass> bool Is(const TField& Field) {
     return typeid(Field) == typeid(FieldClass);
@@ -61,6 +132,12 @@ template <class FieldClass> bool Is(const TField& Field) {
 // A stock read as a float field or a whole-number field reads it cannot fail.
 bool StockReadable(const TField& Field) {
     return Is<TFloatField>(Field) || Is<TIntegerField>(Field);
+}
+
+// What AsFloat of Stock, a field StockReadable allows, reads of its value.
+double StockOf(const TField& Stock, const TStoredValue& Value) {
+    if (!Value.Present) return 0;
+    return Is<TFloatField>(Stock) ? Value.Data.Float : static_cast<double>(Value.Data.Integer);
 }
 
 } // namespace
@@ -80,23 +157,31 @@ void CopyBranchRows(TDataSet& Rows, TFDMemTable& Table, TIntegerField& Codprod, 
     const TFieldTextCopy codprod(*Rows.FieldByName("codprod"), Codprod);
     TField* qtestoque = Rows.FieldByName("qtestoque");
     const bool whole = Is<TIntegerField>(Codprod) && Is<TIntegerField>(Estoque) && StockReadable(*qtestoque);
-    TStoredRow row(Table);
     const size_t codeColumn = Table.StoredColumn(Codprod);
     const size_t stockColumn = Table.StoredColumn(Estoque);
-    while (!Rows.Eof()) {
-        row.Start();
-        if (whole && row.Take(codeColumn, codprod)) {
-            row.SetWhole(stockColumn, WholeQuantity(qtestoque->AsFloat()));
-            row.AppendTo(Table);
+    TSourceRows source(Rows, {&codprod.Source(), qtestoque});
+    TStoredBlock block(Table);
+    source.ForEachBlock([&](int First, size_t Count) {
+        block.Start(Count);
+        if (whole) {
+            block.Take(codeColumn, codprod, source.Values(0));
+            const auto stocks = source.Values(1);
+            for (size_t row = 0; row < Count; ++row)
+                block.SetWhole(stockColumn, row, WholeQuantity(StockOf(*qtestoque, stocks[row])));
         } else {
+            block.AllThroughTarget();
+        }
+        block.Store([&](size_t Row) {
+            Rows.SetRecNo(First + static_cast<int>(Row) + 1);
             Table.Append();
             codprod();
             Estoque.SetAsInteger(WholeQuantity(qtestoque->AsFloat()));
             Table.Post();
-        }
-        Rows.Next();
+        });
         Live();
-    }
+        return true;
+    });
+    PastTheEnd(Rows);
 }
 
 TProductCopies::TProductCopies(TDataSet& Rows, TStockTables& Tables)
@@ -119,28 +204,57 @@ void TProductCopies::CentralValues(const TStockTables& Tables) const {
     Tables.memEstoqueqt1->SetAsInteger(WholeQuantity(qtestoque->AsFloat()));
 }
 
+std::vector<const TField*> TProductCopies::Sources() const {
+    return {codprod, &descricao.Source(), &und.Source(), &custo.Source(), &preco.Source(), qtestoque};
+}
+
 namespace {
 
 // The consolidated table's central columns are of the classes whose values the copies work out without them.
 bool StoredWhole(const TProductCopies& Product, const TStockTables& Tables) {
-    return Is<TIntegerField>(*Tables.memEstoquecodprod) && Is<TStringField>(*Tables.memEstoquedescricao) &&
-           Is<TStringField>(*Tables.memEstoqueund) && Is<TFloatField>(*Tables.memEstoquecusto) &&
-           Is<TFloatField>(*Tables.memEstoquepreco) && Is<TFloatField>(*Tables.memEstoqueqt1) &&
-           StockReadable(*Product.qtestoque);
+    return Product.WholeCode() && Is<TIntegerField>(*Tables.memEstoquecodprod) &&
+           Is<TStringField>(*Tables.memEstoquedescricao) && Is<TStringField>(*Tables.memEstoqueund) &&
+           Is<TFloatField>(*Tables.memEstoquecusto) && Is<TFloatField>(*Tables.memEstoquepreco) &&
+           Is<TFloatField>(*Tables.memEstoqueqt1) && StockReadable(*Product.qtestoque);
 }
 
-// CentralValues and Post in one, in the same order; false, storing nothing, when a copy must go through its target.
-bool StoreCentralValues(const TProductCopies& Product, TStockTables& Tables, TStoredRow& Row) {
+// The central values of a block of products, read from the fields of Product.Sources, as CentralValues copies them
+// and in the same order, with each product's code as the lookups take it added to Codes. False, with the block left
+// unfinished, at a code that is no number.
+bool TakeCentralValues(const TProductCopies& Product, TSourceRows& Source, const TStockTables& Tables,
+                       TStoredBlock& Block, std::vector<int32_t>& Codes) {
     const TFDMemTable& table = Tables.memEstoque;
-    Row.Start();
-    if (!Row.Take(table.StoredColumn(*Tables.memEstoquecodprod), Product.code) ||
-        !Row.Take(table.StoredColumn(*Tables.memEstoquedescricao), Product.descricao) ||
-        !Row.Take(table.StoredColumn(*Tables.memEstoqueund), Product.und) ||
-        !Row.Take(table.StoredColumn(*Tables.memEstoquecusto), Product.custo) ||
-        !Row.Take(table.StoredColumn(*Tables.memEstoquepreco), Product.preco))
-        return false;
-    Row.SetWholeFloat(table.StoredColumn(*Tables.memEstoqueqt1), WholeQuantity(Product.qtestoque->AsFloat()));
-    Row.AppendTo(Tables.memEstoque);
+    const size_t codeColumn = table.StoredColumn(*Tables.memEstoquecodprod);
+    Block.Take(codeColumn, Product.code, Source.Values(0));
+    const size_t rows = Source.Values(0).size();
+    // The copy into the whole-number column takes exactly the codes whose digits read as a 32-bit number.
+    for (size_t row = 0; row < rows; ++row) {
+        const TFieldData* code = Block.Value(codeColumn, row);
+        if (!code || Block.ThroughTarget(row)) return false;
+        Codes.push_back(static_cast<int32_t>(code->Integer));
+    }
+    Block.Take(table.StoredColumn(*Tables.memEstoquedescricao), Product.descricao, Source.Values(1));
+    Block.Take(table.StoredColumn(*Tables.memEstoqueund), Product.und, Source.Values(2));
+    Block.Take(table.StoredColumn(*Tables.memEstoquecusto), Product.custo, Source.Values(3));
+    Block.Take(table.StoredColumn(*Tables.memEstoquepreco), Product.preco, Source.Values(4));
+    const size_t stockColumn = table.StoredColumn(*Tables.memEstoqueqt1);
+    const auto stocks = Source.Values(5);
+    for (size_t row = 0; row < rows; ++row)
+        Block.SetWholeFloat(stockColumn, row, WholeQuantity(StockOf(*Product.qtestoque, stocks[row])));
+    return true;
+}
+
+// The same through the fields of the current row of Rows, for every row of the block from First on, when the fields'
+// classes leave the copies to their targets.
+bool TakeThroughTargets(const TProductCopies& Product, TDataSet& Rows, int First, size_t Count, TStoredBlock& Block,
+                        std::vector<int32_t>& Codes) {
+    for (size_t row = 0; row < Count; ++row) {
+        Rows.SetRecNo(First + static_cast<int>(row) + 1);
+        const auto code = Product.Code();
+        if (!code) return false;
+        Codes.push_back(*code);
+    }
+    Block.AllThroughTarget();
     return true;
 }
 
@@ -158,7 +272,24 @@ std::unique_ptr<TReadProduct> PrepareBranch(TDataSet& Rows, const std::stop_toke
     auto prepared = std::make_unique<TPreparedBranch>();
     prepared->Rows().Open();
     CopyBranchRows(Rows, prepared->Rows(), prepared->codprod(), prepared->estoque(), [&Stop] { CheckStop(Stop); });
+    prepared->Hits = BranchHits(prepared->Rows(), prepared->codprod());
     return prepared;
+}
+
+std::vector<TCodeRow> BranchHits(const TFDMemTable& Table, const TField& Codprod) {
+    std::vector<TCodeRow> rows;
+    rows.reserve(static_cast<size_t>(Table.RecordCount()));
+    const TField* const fields[] = {&Codprod};
+    // A row without a code is no key of Locate's.
+    Table.ReadNumbers(fields, [&rows](int Index, std::span<const std::optional<double>> Values) {
+        if (Values[0]) rows.push_back({static_cast<int32_t>(*Values[0]), static_cast<uint32_t>(Index)});
+    });
+    std::vector<TCodeRow> hits = CodeOrder(std::move(rows));
+    // Equal codes keep the order of their rows: the first of each is the one found.
+    hits.erase(
+        std::unique(hits.begin(), hits.end(), [](const TCodeRow& A, const TCodeRow& B) { return A.Code == B.Code; }),
+        hits.end());
+    return hits;
 }
 
 std::unique_ptr<TReadProduct> PrepareProducts(TDataSet& Rows, const std::stop_token& Stop,
@@ -171,39 +302,49 @@ std::unique_ptr<TReadProduct> PrepareProducts(TDataSet& Rows, const std::stop_to
     const TProductCopies product(Rows, tables);
     std::vector<int32_t> codes;
     codes.reserve(static_cast<size_t>(Rows.RecordCount()));
-    TStoredRow row(tables.memEstoque);
     const bool whole = StoredWhole(product, tables);
-    while (!Rows.Eof()) {
+    TSourceRows source(Rows, product.Sources());
+    TStoredBlock block(tables.memEstoque);
+    const bool numbered = source.ForEachBlock([&](int First, size_t Count) {
+        block.Start(Count);
         // A code that is no number fails its lookup in the pass, which then works on the rows itself.
-        const auto code = product.Code();
-        if (!code) return nullptr;
-        if (!whole || !StoreCentralValues(product, tables, row)) {
+        if (whole ? !TakeCentralValues(product, source, tables, block, codes)
+                  : !TakeThroughTargets(product, Rows, First, Count, block, codes))
+            return false;
+        block.Store([&](size_t Row) {
+            Rows.SetRecNo(First + static_cast<int>(Row) + 1);
             tables.memEstoque.Append();
             product.CentralValues(tables);
             tables.memEstoque.Post();
-        }
-        codes.push_back(*code);
-        Rows.Next();
+        });
         CheckStop(Stop);
-    }
+        return true;
+    });
+    if (!numbered) return nullptr;
+    PastTheEnd(Rows);
     prepared->ByCode = CodeOrder(codes);
     return prepared;
 }
 
-// A least significant digit first radix sort, eleven bits a pass: three passes over the codes and their positions,
-// each stable, so that equal codes keep the order of their positions. A pass whose digit is the same for every code
-// moves nothing and is left out.
 std::vector<TCodeRow> CodeOrder(std::span<const int32_t> Codes) {
+    std::vector<TCodeRow> rows(Codes.size());
+    for (size_t i = 0; i < Codes.size(); ++i)
+        rows[i] = {Codes[i], static_cast<uint32_t>(i)};
+    return CodeOrder(std::move(rows));
+}
+
+std::vector<TCodeRow> CodeOrder(std::vector<TCodeRow> Rows) {
+    // A branch's list mostly comes in the order of its codes already.
+    if (std::is_sorted(Rows.begin(), Rows.end(), [](const TCodeRow& A, const TCodeRow& B) { return A.Code < B.Code; }))
+        return Rows;
     constexpr int DigitBits = 11;
     constexpr uint32_t DigitMask = (1u << DigitBits) - 1;
     // The code with its sign bit turned, so that unsigned order is the codes' order.
     const auto digit = [](const TCodeRow& Row, int Shift) {
         return ((static_cast<uint32_t>(Row.Code) ^ 0x80000000u) >> Shift) & DigitMask;
     };
-    std::vector<TCodeRow> from(Codes.size());
-    for (size_t i = 0; i < Codes.size(); ++i)
-        from[i] = {Codes[i], static_cast<uint32_t>(i)};
-    std::vector<TCodeRow> to(Codes.size());
+    std::vector<TCodeRow> from = std::move(Rows);
+    std::vector<TCodeRow> to(from.size());
     for (int shift = 0; shift < 32; shift += DigitBits) {
         std::array<size_t, DigitMask + 1> starts{};
         for (const TCodeRow& row : from)

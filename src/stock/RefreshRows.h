@@ -17,7 +17,7 @@
 // A stock quantity is a whole number; one beyond the 32-bit range has no defined result, so keep its low bits.
 int32_t WholeQuantity(double Stock);
 
-// Fills a branch's lookup list from its store's rows; Live runs after every row.
+// Fills a branch's lookup list from its store's rows; Live runs after every block of rows.
 void CopyBranchRows(TDataSet& Rows, TFDMemTable& Table, TIntegerField& Codprod, TIntegerField& Estoque,
                     const std::function<void()>& Live);
 
@@ -38,25 +38,15 @@ struct TProductCopies {
 
     // Copies the central store's values of the current product into the row being appended.
     void CentralValues(const TStockTables& Tables) const;
+    // The source fields of the copies, in the order above.
+    std::vector<const TField*> Sources() const;
+    // The code is a whole-number field, and so is the consolidated table's: its text is its digits.
+    bool WholeCode() const { return wholeCode_; }
     // The current product's code as the lookups take it: the number its text reads as, if any.
     std::optional<int32_t> Code() const;
 
 private:
-    bool wholeCode_; // the code is a whole-number field: its text is its digits
-};
-
-// A branch's lookup list, filled on its reading thread in a table like every branch's: at the copy's turn the run
-// takes its rows whole.
-class TPreparedBranch : public TReadProduct {
-public:
-    TFDMemTable& Rows() { return rows_; }
-    TIntegerField& codprod() { return *codprod_; }
-    TIntegerField& estoque() { return *estoque_; }
-
-private:
-    TFDMemTable rows_{"memFilial"};
-    TIntegerField* codprod_ = rows_.AddField<TIntegerField>("codprod");
-    TIntegerField* estoque_ = rows_.AddField<TIntegerField>("estoque");
+    bool wholeCode_;
 };
 
 // A row's code and its position.
@@ -64,6 +54,25 @@ struct TCodeRow {
     int32_t Code;
     uint32_t Position;
     bool operator==(const TCodeRow&) const = default;
+};
+
+// What a branch's lookups find: per code, the first row of its lookup list that holds it (the row Locate finds), in
+// the order of the codes. A pass over the products in the order of their codes finds each one's row by walking it.
+std::vector<TCodeRow> BranchHits(const TFDMemTable& Table, const TField& Codprod);
+
+// A branch's lookup list, filled on its reading thread in a table like every branch's: at the copy's turn the run
+// takes its rows whole, and their hits with them.
+class TPreparedBranch : public TReadProduct {
+public:
+    TFDMemTable& Rows() { return rows_; }
+    TIntegerField& codprod() { return *codprod_; }
+    TIntegerField& estoque() { return *estoque_; }
+    std::vector<TCodeRow> Hits; // BranchHits of the rows
+
+private:
+    TFDMemTable rows_{"memFilial"};
+    TIntegerField* codprod_ = rows_.AddField<TIntegerField>("codprod");
+    TIntegerField* estoque_ = rows_.AddField<TIntegerField>("estoque");
 };
 
 // The consolidated rows made from the central store's rows on its reading thread, with the central values and no
@@ -81,6 +90,8 @@ public:
 // The products come in the order of their descriptions; their lookups in the branches' lists, which mostly come in
 // the order of their codes, wait for memory at every step unless they are taken in this order.
 std::vector<TCodeRow> CodeOrder(std::span<const int32_t> Codes);
+// The same for Rows given in the order of their positions.
+std::vector<TCodeRow> CodeOrder(std::vector<TCodeRow> Rows);
 
 // The preparations a run's reads do on their threads, once their rows are whole.
 std::unique_ptr<TReadProduct> PrepareBranch(TDataSet& Rows, const std::stop_token& Stop);

@@ -189,11 +189,16 @@ std::unique_ptr<TReadProduct> OpenBranch(const TBranch& Branch, TRunRead& Read, 
     }
 }
 
-// Takes the lookup list the branch's reading thread filled, else fills it here from the branch's rows.
-void CopyBranch(const TBranch& Branch, TReadProduct* Prepared, TStockRefreshHost& Host) {
+// Takes the lookup list the branch's reading thread filled, else fills it here from the branch's rows. Returns its
+// hits.
+std::vector<TCodeRow> CopyBranch(const TBranch& Branch, TReadProduct* Prepared, TStockRefreshHost& Host) {
     const TBranchTable& table = Branch.table;
-    if (auto* prepared = dynamic_cast<TPreparedBranch*>(Prepared)) return table.Table->TakeRows(prepared->Rows());
+    if (auto* prepared = dynamic_cast<TPreparedBranch*>(Prepared)) {
+        table.Table->TakeRows(prepared->Rows());
+        return std::move(prepared->Hits);
+    }
     CopyBranchRows(Branch.query, *table.Table, *table.codprod, *table.estoque, [&Host] { KeepLive(Host); });
+    return BranchHits(*table.Table, *table.codprod);
 }
 
 // Keeps the grid from following the consolidated table while it fills, on every way out of the run.
@@ -240,30 +245,46 @@ void PlaceStock(TFDMemTable& Rows, int Position, const TField& Column, const TBr
     Rows.SetNumber(Position, Column, stock);
 }
 
-// Starts bringing into the cache the memory that placing Product's stocks reads and writes.
-void AnnounceStocks(TStockTables& Tables, const TStockTables& Made, const TCodeRow& Product) {
-    for (size_t branch = 0; branch < Tables.BranchTables.size(); ++branch) {
-        const TBranchTable& table = Tables.BranchTables[branch];
-        Made.memEstoque.PrefetchNumber(static_cast<int>(Product.Position), *Made.StockFields[branch + 1]);
-        const int found = table.Table->LocateIndex(*table.codprod, Product.Code);
-        if (found >= 0) table.Table->PrefetchNumber(found, *table.estoque);
+// A branch's hits, walked in the order of the codes.
+class THitWalk {
+public:
+    explicit THitWalk(const std::vector<TCodeRow>& Hits) : hits_(Hits) {}
+    // The row of the branch's list that a lookup of Code finds: codes are asked for in their order.
+    std::optional<uint32_t> Find(int32_t Code) {
+        while (at_ < hits_.size() && hits_[at_].Code < Code)
+            ++at_;
+        // The hits were written on a reading thread, and the prefetchers do not bring them over from its cache soon
+        // enough by themselves.
+        if (at_ + PrefetchedHits < hits_.size()) __builtin_prefetch(&hits_[at_ + PrefetchedHits]);
+        if (at_ == hits_.size() || hits_[at_].Code != Code) return std::nullopt;
+        return hits_[at_].Position;
     }
-}
+    // The row some hits ahead of the last one found, if any: its memory can be announced.
+    std::optional<uint32_t> Ahead(size_t Hits) const {
+        if (at_ + Hits >= hits_.size()) return std::nullopt;
+        return hits_[at_ + Hits].Position;
+    }
 
-// Places the branches' stocks into the rows the central store's reading thread made, with the product pass's
-// lookups, the same gauge steps and the same turns for the window. Each product's stocks depend on its code alone,
-// so the products are taken in the order of their codes, in which the lists' memory is read in turn; the gauge
-// counts the products placed, as in the pass. The lookups leave the lists' current rows alone, and each list ends on
-// the row that the last product in the store's order with a hit found, as the pass's Locate leaves it. The rows join
-// the consolidated table whole at the end.
-void PlaceStocks(TStockTables& Tables, TPreparedProducts& Prepared, TUniQuery& Produtos, TRunMatches& Matches,
-                 TStockRefreshHost& Host) {
+private:
+    static constexpr size_t PrefetchedHits = 64;
+    const std::vector<TCodeRow>& hits_;
+    size_t at_ = 0;
+};
+
+// Places the branches' stocks into the rows the central store's reading thread made, with what the product pass's
+// lookups find, the same gauge steps and the same turns for the window. Each product's stocks depend on its code
+// alone, so the products are taken in the order of their codes, in which each branch's hits are walked once; the
+// gauge counts the products placed, as in the pass. The lookups leave the lists' current rows alone, and each list
+// ends on the row that the last product in the store's order with a hit found, as the pass's Locate leaves it. The
+// rows join the consolidated table whole at the end.
+void PlaceStocks(TStockTables& Tables, TPreparedProducts& Prepared, const std::vector<std::vector<TCodeRow>>& Hits,
+                 TUniQuery& Produtos, TRunMatches& Matches, TStockRefreshHost& Host) {
     TStockTables& made = Prepared.Tables;
     const size_t branches = Tables.BranchTables.size();
     std::vector<std::optional<TCodeRow>> lastHit(branches); // the last product in the store's order with a hit
-    // In the order of the codes, the rows rewritten lie all over the table (it is in the order of the descriptions),
-    // and the branches' rows in the order their stores sent them: the memory of a product some places ahead is
-    // announced, so that the waits for it overlap.
+    std::vector<THitWalk> walks(Hits.begin(), Hits.end());
+    // In the order of the codes, the rows rewritten lie all over the table (it is in the order of the descriptions):
+    // the memory of a product some places ahead is announced, so that the waits for it overlap.
     constexpr size_t Ahead = 16;
     const auto& byCode = Prepared.ByCode;
     for (size_t at = 0; at < byCode.size(); ++at) {
@@ -271,14 +292,21 @@ void PlaceStocks(TStockTables& Tables, TPreparedProducts& Prepared, TUniQuery& P
         const auto [code, row] = product;
         const int position = static_cast<int>(row);
         for (size_t branch = 0; branch < branches; ++branch) {
-            const TBranchTable& table = Tables.BranchTables[branch];
-            const int found = table.Table->LocateIndex(*table.codprod, code);
-            if (found < 0) continue;
-            PlaceStock(made.memEstoque, position, *made.StockFields[branch + 1], table, found);
-            Matches[branch][static_cast<size_t>(found)] = true;
+            const auto found = walks[branch].Find(code);
+            if (!found) continue;
+            PlaceStock(made.memEstoque, position, *made.StockFields[branch + 1], Tables.BranchTables[branch],
+                       static_cast<int>(*found));
+            Matches[branch][*found] = true;
             if (!lastHit[branch] || row > lastHit[branch]->Position) lastHit[branch] = product;
         }
-        if (at + Ahead < byCode.size()) AnnounceStocks(Tables, made, byCode[at + Ahead]);
+        for (size_t branch = 0; branch < branches; ++branch) {
+            const TBranchTable& table = Tables.BranchTables[branch];
+            if (at + Ahead < byCode.size())
+                made.memEstoque.PrefetchNumber(static_cast<int>(byCode[at + Ahead].Position),
+                                               *made.StockFields[branch + 1]);
+            if (const auto ahead = walks[branch].Ahead(Ahead))
+                table.Table->PrefetchNumber(static_cast<int>(*ahead), *table.estoque);
+        }
         Produtos.Next();
         Host.SetGaugeProgress(Produtos.RecNo());
         KeepLive(Host);
@@ -290,11 +318,11 @@ void PlaceStocks(TStockTables& Tables, TPreparedProducts& Prepared, TUniQuery& P
 
 // Builds the consolidated rows from the central store's rows, or places the branches' stocks into the rows its
 // reading thread made of them.
-void ProductPass(TStockTables& Tables, TUniQuery& Produtos, TReadProduct* Prepared, TRunMatches& Matches,
-                 TStockRefreshHost& Host) {
+void ProductPass(TStockTables& Tables, TUniQuery& Produtos, TReadProduct* Prepared,
+                 const std::vector<std::vector<TCodeRow>>& Hits, TRunMatches& Matches, TStockRefreshHost& Host) {
     if (Produtos.Eof()) return;
     if (auto* prepared = dynamic_cast<TPreparedProducts*>(Prepared))
-        return PlaceStocks(Tables, *prepared, Produtos, Matches, Host);
+        return PlaceStocks(Tables, *prepared, Hits, Produtos, Matches, Host);
     const TProductCopies product(Produtos, Tables);
     while (!Produtos.Eof()) {
         AppendProduct(Tables, product, Matches);
@@ -406,8 +434,9 @@ void RefreshStock(TStockTables& Tables, const TStockQueries& Queries, TStockRefr
     std::vector<std::unique_ptr<TReadProduct>> prepared(branches.size());
     for (const size_t branch : order.OpenOrder())
         prepared[branch] = OpenBranch(branches[branch], reads.Branch(branch), Host);
+    std::vector<std::vector<TCodeRow>> hits(branches.size());
     for (const size_t branch : order.CopyOrder())
-        CopyBranch(branches[branch], prepared[branch].get(), Host);
+        hits[branch] = CopyBranch(branches[branch], prepared[branch].get(), Host);
     TRunMatches matches;
     for (const auto& branch : Tables.BranchTables)
         matches.emplace_back(static_cast<size_t>(branch.Table->RecordCount()));
@@ -418,7 +447,7 @@ void RefreshStock(TStockTables& Tables, const TStockQueries& Queries, TStockRefr
     std::pair<double, double> totals;
     {
         const TControlsDisabled disabled(Tables.memEstoque);
-        ProductPass(Tables, Queries.qryProdutos, products.get(), matches, Host);
+        ProductPass(Tables, Queries.qryProdutos, products.get(), hits, matches, Host);
         totals = ShowTotals(Tables, Host);
     }
     Tables.memEstoque.First();

@@ -502,6 +502,81 @@ TEST_F(StoredRowTest, ARowStoredWholeIsTheRowPostedFieldByField) {
     }
 }
 
+// Rows stored a block at a time, each stored field's values of every row one after another's, read back and are found
+// as the same rows posted one by one, in a table with a view and a row deleted too; an empty block changes nothing.
+TEST_F(StoredRowTest, RowsStoredInABlockAreTheRowsPostedFieldByField) {
+    const std::vector<TRow> first = {{3, 0.5, "SAL"}, {9, std::nullopt, "FUBA"}};
+    const std::vector<TRow> block = {{7, 1.25, "ARROZ"},
+                                     {std::nullopt, std::nullopt, std::nullopt},
+                                     {7, -0.5, ""},
+                                     {std::numeric_limits<int32_t>::min(), 1e300, "FEIJAO"},
+                                     {std::numeric_limits<int32_t>::max(), std::nullopt, "CAFE"}};
+    for (auto* table : {&posted, &stored}) {
+        for (const auto& row : first)
+            Post(*table, row);
+        table->First();
+        table->Delete();
+        table->SetView({0});
+    }
+    const size_t width = stored.StoredCount();
+    std::vector<TFieldData> values(width * block.size());
+    std::vector<uint32_t> nulls(block.size(), (1u << width) - 1);
+    for (size_t at = 0; at < block.size(); ++at) {
+        const auto set = [&](const char* Name, auto&& Fill) {
+            const size_t column = stored.StoredColumn(*stored.FieldByName(Name));
+            Fill(values[column * block.size() + at]);
+            nulls[at] &= ~(1u << column);
+        };
+        if (block[at].code) set("codprod", [&](TFieldData& Data) { Data.Integer = *block[at].code; });
+        if (block[at].price) set("preco", [&](TFieldData& Data) { Data.Float = *block[at].price; });
+        if (block[at].name) set("descricao", [&](TFieldData& Data) { Data.Text = *block[at].name; });
+        Post(posted, block[at]);
+    }
+    stored.AppendStored(std::span<const TFieldData>(), std::span<const uint32_t>());
+    stored.AppendStored(values, nulls);
+    EXPECT_EQ(Dump(stored), Dump(posted));
+    for (const int32_t code : {7, 8, 3, 9, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()}) {
+        EXPECT_EQ(stored.Locate("codprod", code), posted.Locate("codprod", code)) << code;
+        EXPECT_EQ(stored.RecNo(), posted.RecNo()) << code;
+    }
+    EXPECT_THROW(stored.AppendStored(std::span(values).first(width), std::span(nulls).first(2)), EDatabaseError);
+}
+
+// A stored field's values read a block at a time without moving are the values the cursor reads; a block past the
+// last row or a calculated field is refused.
+TEST_F(StoredRowTest, StoredValuesReadWithoutTheCursorAreTheFieldsValues) {
+    for (const auto& row :
+         std::vector<TRow>{{7, 1.25, "ARROZ"}, {std::nullopt, std::nullopt, std::nullopt}, {3, 2, ""}})
+        Post(posted, row);
+    posted.SetRecNo(2);
+    std::vector<TStoredValue> values(3);
+    for (const char* name : {"codprod", "preco", "descricao"}) {
+        const TField& field = *posted.FieldByName(name);
+        posted.StoredValues(0, field, values);
+        for (int index = 0; index < 3; ++index) {
+            const TDataSet::TDisplayScope scope(posted, index + 1);
+            const TStoredValue& value = values[static_cast<size_t>(index)];
+            EXPECT_EQ(value.Present, !field.IsNull()) << name << index;
+            if (field.IsNull()) continue;
+            switch (field.DataType()) {
+            case TFieldType::ftString:
+                EXPECT_EQ(value.Data.Text, field.AsString()) << name << index;
+                break;
+            case TFieldType::ftFloat:
+                EXPECT_EQ(value.Data.Float, field.AsFloat()) << name << index;
+                break;
+            default:
+                EXPECT_EQ(value.Data.Integer, field.AsInteger()) << name << index;
+            }
+        }
+    }
+    EXPECT_EQ(posted.RecNo(), 2);
+    EXPECT_THROW(posted.StoredValues(1, *posted.FieldByName("codprod"), values), EDatabaseError);
+    EXPECT_THROW(posted.StoredValues(-1, *posted.FieldByName("codprod"), std::span(values).first(1)), EDatabaseError);
+    EXPECT_THROW(posted.StoredValues(0, *posted.FieldByName("dobro"), values), EDatabaseError);
+    EXPECT_THROW(posted.StoredValues(0, *stored.FieldByName("codprod"), values), EDatabaseError);
+}
+
 TEST_F(StoredRowTest, AStoredRowNeedsAValuePerStoredField) {
     const std::vector<TFieldData> values(2);
     EXPECT_THROW(stored.AppendStored(values, 0), EDatabaseError);

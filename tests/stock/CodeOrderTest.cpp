@@ -1,3 +1,5 @@
+#include "platform/db/FDMemTable.h"
+#include "platform/db/NumericFields.h"
 #include "stock/RefreshRows.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +60,44 @@ TEST_P(CodeOrderTest, PositionsComeInTheOrderOfTheirCodesTiesByPosition) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, CodeOrderTest, testing::ValuesIn(CodeOrderCases),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+// Rows given with their positions keep them, in the order of their codes, ties by position.
+TEST(CodeOrderOfRowsTest, RowsGivenWithPositionsComeInTheOrderOfTheirCodes) {
+    const std::vector<TCodeRow> rows = {{5, 0}, {2, 3}, {5, 4}, {Lowest, 8}, {2, 9}};
+    EXPECT_EQ(CodeOrder(rows), (std::vector<TCodeRow>{{Lowest, 8}, {2, 3}, {2, 9}, {5, 0}, {5, 4}}));
+    const std::vector<TCodeRow> sorted = {{1, 2}, {1, 5}, {Highest, 7}};
+    EXPECT_EQ(CodeOrder(sorted), sorted);
+}
+
+class BranchHitsTest : public testing::TestWithParam<TCodeOrderCase> {};
+
+// A branch's hits are, per code, the row Locate finds, in the order of the codes: every code of the list once, a row
+// without a code never. Each case's codes are a branch list's, every fourth one left without a code.
+TEST_P(BranchHitsTest, EachCodeOnceWithTheRowLocateFinds) {
+    TFDMemTable table("memFilial");
+    TIntegerField* codprod = table.AddField<TIntegerField>("codprod");
+    TIntegerField* estoque = table.AddField<TIntegerField>("estoque");
+    table.Open();
+    const std::vector<int32_t>& codes = GetParam().Codes;
+    for (size_t row = 0; row < codes.size(); ++row) {
+        table.Append();
+        if (row % 4 != 3) codprod->SetAsInteger(codes[row]);
+        estoque->SetAsInteger(static_cast<int32_t>(row));
+        table.Post();
+    }
+    std::vector<int32_t> present;
+    for (size_t row = 0; row < codes.size(); ++row)
+        if (row % 4 != 3) present.push_back(codes[row]);
+    std::sort(present.begin(), present.end());
+    present.erase(std::unique(present.begin(), present.end()), present.end());
+    std::vector<TCodeRow> expected;
+    for (const int32_t code : present)
+        expected.push_back({code, static_cast<uint32_t>(table.LocateIndex(*codprod, code))});
+    EXPECT_EQ(BranchHits(table, *codprod), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, BranchHitsTest, testing::ValuesIn(CodeOrderCases),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 } // namespace

@@ -152,12 +152,31 @@ const TField& SourceField(TKind Kind, TFDMemTable& Table, TUniQuery& Query) {
     return *Query.FieldByName("memo");
 }
 
+// The copy's value worked out for a block of the source's values read without the cursor, as a pass over a large
+// result works them out: the same as for the current row.
+std::string CompareBlock(const TCopySource& Source, const TFieldTextCopy& Copy, TFieldTextCopy::TOutcome Way,
+                         const TFieldData& Data) {
+    const TField& field = Copy.Source();
+    TStoredValue value;
+    field.DataSet().StoredValues(field.DataSet().RecNo() - 1, field, std::span(&value, 1));
+    TFieldData data;
+    TFieldTextCopy::TOutcome way{};
+    Copy.ValuesOf(std::span(&value, 1), std::span(&data, 1), std::span(&way, 1));
+    const bool same = way == Way && (way != TFieldTextCopy::TOutcome::Value ||
+                                     (data.Integer == Data.Integer &&
+                                      std::bit_cast<uint64_t>(data.Float) == std::bit_cast<uint64_t>(Data.Float) &&
+                                      data.Text == Data.Text));
+    if (same) return {};
+    return Describe(Source) + ": a block's copy differs from the row's";
+}
+
 // The copy's value worked out without its target and stored in a row stored whole, unless only the target's
 // reading of the text tells it: what the copy itself stores.
 std::string CompareStored(const TCopySource& Source, const TFieldTextCopy& Copy, size_t Index, const TOutcome& Direct,
                           TTargets& Stored) {
     TFieldData data;
     const TFieldTextCopy::TOutcome way = Copy.ValueOf(data);
+    if (auto difference = CompareBlock(Source, Copy, way, data); !difference.empty()) return difference;
     if (way == TFieldTextCopy::TOutcome::Target) return {};
     TField& target = *Stored.Fields()[Index];
     const TOutcome stored =

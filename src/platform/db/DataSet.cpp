@@ -86,6 +86,25 @@ void TDataSet::Delete() {
     DatabaseError("Cannot modify a read-only dataset");
 }
 
+bool TDataSet::StoredValue(int Index, const TField& Field, TFieldData& Data) const {
+    CheckStoredRange(Index, 1, Field);
+    return GetRecordData(Index, Field, Data);
+}
+
+void TDataSet::StoredValues(int First, const TField& Field, std::span<TStoredValue> Values) const {
+    CheckStoredRange(First, Values.size(), Field);
+    for (size_t row = 0; row < Values.size(); ++row)
+        Values[row].Present = GetRecordData(First + static_cast<int>(row), Field, Values[row].Data);
+}
+
+void TDataSet::CheckStoredRange(int First, size_t Count, const TField& Field) const {
+    CheckActive();
+    if (First < 0 || static_cast<size_t>(First) + Count > static_cast<size_t>(RecordCount()))
+        DatabaseError("Record index out of range");
+    if (&Field.DataSet() != this || Field.Calculated())
+        DatabaseError("Field '" + Field.FieldName() + "' is not a stored field of this dataset");
+}
+
 void TDataSet::SetCurrent(int Index, bool Eof) {
     current_ = Index;
     eof_ = Eof;

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,6 +70,12 @@ public:
     void SetRecNo(int RecNo);
     // Removes the current row; only tables that hold their own rows allow it.
     virtual void Delete();
+    // The value of a stored Field in the row at Index (1 less than its RecNo), read without making the row current:
+    // false for null. A pass over every row of a large result reads it so, without moving the cursor row by row.
+    virtual bool StoredValue(int Index, const TField& Field, TFieldData& Data) const;
+    // The values of a stored Field in the rows from First on, one per element of Values, read the same way: a pass
+    // over a million rows reads them a block at a time.
+    virtual void StoredValues(int First, const TField& Field, std::span<TStoredValue> Values) const;
 
     void DisableControls() { ++disableCount_; }
     void EnableControls();
@@ -106,6 +113,8 @@ protected:
     // Only while the dataset is closed: a query makes its fields anew from each result's columns.
     void ClearFields();
     void CheckActive() const;
+    // Raises unless Field is a stored field of this dataset and the Count rows from First on are there.
+    void CheckStoredRange(int First, size_t Count, const TField& Field) const;
     [[noreturn]] void DatabaseError(const std::string& Message) const;
     void SetState(TDataSetState State) { state_ = State; }
     void SetCurrent(int Index, bool Eof);

@@ -62,12 +62,22 @@ void TFDMemTable::Post() {
 }
 
 void TFDMemTable::AppendStored(std::span<const TFieldData> Values, uint32_t NullBits) {
+    AppendStored(Values, std::span<const uint32_t>(&NullBits, 1));
+}
+
+void TFDMemTable::AppendStored(std::span<const TFieldData> Values, std::span<const uint32_t> NullBits) {
     CheckActive();
     CheckBrowseMode();
-    if (Values.size() != pending_.size()) DatabaseError("A stored row needs a value per stored field");
-    const uint32_t row = store_.Append(Values, NullBits);
-    const bool keyed = indexed_ && ((NullBits >> indexedColumn_) & 1u) == 0;
-    Posted(row, keyed ? std::optional<int32_t>(static_cast<int32_t>(Values[indexedColumn_].Integer)) : std::nullopt);
+    if (Values.size() != pending_.size() * NullBits.size())
+        DatabaseError("A stored row needs a value per stored field");
+    if (NullBits.empty()) return;
+    const uint32_t first = store_.AppendRows(Values, NullBits);
+    for (size_t row = 0; row < NullBits.size(); ++row) {
+        const bool keyed = indexed_ && ((NullBits[row] >> indexedColumn_) & 1u) == 0;
+        const auto key = static_cast<int32_t>(Values[indexedColumn_ * NullBits.size() + row].Integer);
+        Joined(first + static_cast<uint32_t>(row), keyed ? std::optional<int32_t>(key) : std::nullopt);
+    }
+    LastPosted();
 }
 
 size_t TFDMemTable::StoredColumn(const TField& Field) const {
@@ -77,12 +87,20 @@ size_t TFDMemTable::StoredColumn(const TField& Field) const {
 }
 
 void TFDMemTable::Posted(uint32_t Row, const std::optional<int32_t>& Key) {
+    Joined(Row, Key);
+    LastPosted();
+}
+
+void TFDMemTable::Joined(uint32_t Row, const std::optional<int32_t>& Key) {
     if (anyDeleted_) order_.push_back(Row);
     if (viewed_) {
         view_.push_back(Row);
         viewPlace_.clear();
     }
     if (Key) index_.Add(Row, *Key);
+}
+
+void TFDMemTable::LastPosted() {
     SetState(TDataSetState::dsBrowse);
     SetCurrent(RecordCount() - 1, false);
     InvalidateCalcFields();

@@ -23,6 +23,9 @@ public:
     // Post would store, without a pending row to fill value by value. A table filled on a reading thread takes a
     // million rows so.
     void AppendStored(std::span<const TFieldData> Values, uint32_t NullBits);
+    // Several such rows at once, Values holding every row's value of one stored field after another's, and NullBits
+    // a word per row: the rows AppendStored of each in turn would store, with the controls told once.
+    void AppendStored(std::span<const TFieldData> Values, std::span<const uint32_t> NullBits);
     // A stored field's place among the values of AppendStored, and how many values there are.
     size_t StoredColumn(const TField& Field) const;
     size_t StoredCount() const { return pending_.size(); }
@@ -43,7 +46,7 @@ public:
     void PrefetchLocate(const TField& KeyField, int32_t Key) const;
     // The stored value of Field in the row at Index among the rows shown, read without making the row current:
     // false for null.
-    bool StoredValue(int Index, const TField& Field, TFieldData& Data) const;
+    bool StoredValue(int Index, const TField& Field, TFieldData& Data) const override;
     // Builds Locate's index on the key field now, with room for Rows rows; from here on every row posted joins it as
     // it comes. Started on an empty table that is about to fill, it spares the first Locate building it over every
     // row at once, and the room spares it growing on the way.
@@ -146,6 +149,10 @@ private:
     void DropPending();
     // Makes the row just stored the last one shown and the current one, with its key in the index.
     void Posted(uint32_t Row, const std::optional<int32_t>& Key);
+    // The same without making it current.
+    void Joined(uint32_t Row, const std::optional<int32_t>& Key);
+    // Makes the last row shown the current one.
+    void LastPosted();
 
     TRowStore store_;
     std::vector<int> column_; // per field: its stored column, or -1 for a calculated field

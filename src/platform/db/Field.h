@@ -36,6 +36,12 @@ struct TFieldData {
 
 // A column of a dataset as the program reads and writes it. Values are read from, and written to, the
 // dataset's active record; a null value reads as 0 or the empty text where the field class allows it.
+// A stored field's value in one row, read together with other rows' values: Present is false for null.
+struct TStoredValue {
+    TFieldData Data;
+    bool Present = false;
+};
+
 class TField {
 public:
     TField(TDataSet& DataSet, std::string FieldName, TFieldType DataType, TFieldKind FieldKind, int Size);

@@ -5,6 +5,7 @@
 #include "platform/sysutils/DecimalConversion.h"
 #include "platform/sysutils/SysUtils.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -73,19 +74,46 @@ void TFieldTextCopy::operator()() const {
 }
 
 TFieldTextCopy::TOutcome TFieldTextCopy::ValueOf(TFieldData& Data) const {
+    if (way_ == TWay::ThroughText) return TOutcome::Target;
+    TFieldData source;
+    return ValueOf(source_.GetData(source) ? &source : nullptr, Data);
+}
+
+TFieldTextCopy::TOutcome TFieldTextCopy::ValueOf(const TFieldData* Source, TFieldData& Data) const {
     switch (way_) {
     case TWay::Whole:
-        return Whole(Data);
+        return Whole(Source, Data);
     case TWay::WholeToFloat:
-        return WholeToFloat(Data);
+        return WholeToFloat(Source, Data);
     case TWay::FloatToFloat:
-        return FloatToFloat(Data);
+        return FloatToFloat(Source, Data);
     case TWay::AnsiText:
-        return AnsiText(Data);
+        return AnsiText(Source, Data);
     case TWay::ThroughText:
         break;
     }
     return TOutcome::Target;
+}
+
+void TFieldTextCopy::ValuesOf(std::span<const TStoredValue> Sources, std::span<TFieldData> Data,
+                              std::span<TOutcome> Outcomes) const {
+    const auto each = [&](auto&& Convert) {
+        for (size_t i = 0; i < Sources.size(); ++i)
+            Outcomes[i] = Convert(Sources[i].Present ? &Sources[i].Data : nullptr, Data[i]);
+    };
+    switch (way_) {
+    case TWay::Whole:
+        return each(Whole);
+    case TWay::WholeToFloat:
+        return each(WholeToFloat);
+    case TWay::FloatToFloat:
+        return each(FloatToFloat);
+    case TWay::AnsiText:
+        return each([this](const TFieldData* Source, TFieldData& Value) { return AnsiText(Source, Value); });
+    case TWay::ThroughText:
+        break;
+    }
+    std::fill(Outcomes.begin(), Outcomes.end(), TOutcome::Target);
 }
 
 void TFieldTextCopy::ThroughText() const {
@@ -93,38 +121,35 @@ void TFieldTextCopy::ThroughText() const {
 }
 
 // Plain decimal digits parse back to the same number when it fits 32 bits; else the text's error.
-TFieldTextCopy::TOutcome TFieldTextCopy::Whole(TFieldData& Data) const {
-    TFieldData data;
-    if (!source_.GetData(data)) return TOutcome::Null;
-    if (data.Integer < std::numeric_limits<int32_t>::min() || data.Integer > std::numeric_limits<int32_t>::max())
+TFieldTextCopy::TOutcome TFieldTextCopy::Whole(const TFieldData* Source, TFieldData& Data) {
+    if (!Source) return TOutcome::Null;
+    if (Source->Integer < std::numeric_limits<int32_t>::min() || Source->Integer > std::numeric_limits<int32_t>::max())
         return TOutcome::Target;
     Data = {};
-    Data.Integer = static_cast<int32_t>(data.Integer);
+    Data.Integer = static_cast<int32_t>(Source->Integer);
     return TOutcome::Value;
 }
 
 // Any 64-bit whole number is exact in extended precision, so the parse rounds it once into the double, as the
 // conversion does.
-TFieldTextCopy::TOutcome TFieldTextCopy::WholeToFloat(TFieldData& Data) const {
-    TFieldData data;
-    if (!source_.GetData(data)) return TOutcome::Null;
+TFieldTextCopy::TOutcome TFieldTextCopy::WholeToFloat(const TFieldData* Source, TFieldData& Data) {
+    if (!Source) return TOutcome::Null;
     Data = {};
-    Data.Float = static_cast<double>(data.Integer);
+    Data.Float = static_cast<double>(Source->Integer);
     return TOutcome::Value;
 }
 
 // The general text's digits are the value rounded to GeneralPrecision significant digits; the parse makes the
 // nearest extended value of them and rounds that into the double. Both steps are taken on the digits alone.
-TFieldTextCopy::TOutcome TFieldTextCopy::FloatToFloat(TFieldData& Data) const {
-    TFieldData data;
-    if (!source_.GetData(data)) return TOutcome::Null;
+TFieldTextCopy::TOutcome TFieldTextCopy::FloatToFloat(const TFieldData* Source, TFieldData& Data) {
+    if (!Source) return TOutcome::Null;
     if (!SeparatorSurvivesText(FormatSettings().DecimalSeparator)) return TOutcome::Target;
-    if (const auto copied = ShortDecimalThroughText(data.Float)) {
+    if (const auto copied = ShortDecimalThroughText(Source->Float)) {
         Data = {};
         Data.Float = *copied;
         return TOutcome::Value;
     }
-    const long double value = data.Float;
+    const long double value = Source->Float;
     if (Classify(value) != FloatClass::Finite) return TOutcome::Target;
     Data = {};
     const BinaryParts parts = Decompose(value);
@@ -140,10 +165,9 @@ TFieldTextCopy::TOutcome TFieldTextCopy::FloatToFloat(TFieldData& Data) const {
 
 // Every byte of the code page comes back from UTF-8 as itself, so only the cuts at the first NUL and at the
 // field's size remain. A null source reads as the empty text.
-TFieldTextCopy::TOutcome TFieldTextCopy::AnsiText(TFieldData& Data) const {
-    TFieldData data;
+TFieldTextCopy::TOutcome TFieldTextCopy::AnsiText(const TFieldData* Source, TFieldData& Data) const {
     std::string_view text;
-    if (source_.GetData(data)) text = data.Text;
+    if (Source) text = Source->Text;
     text = text.substr(0, text.find('\0'));
     Data = {};
     Data.Text = text.substr(0, static_cast<size_t>(target_.Size()));

@@ -28,8 +28,9 @@ std::vector<TFieldType> TRowStore::Types() const {
     return types;
 }
 
-void TRowStore::CheckRoom() const {
-    if (nulls_.Size() >= std::numeric_limits<uint32_t>::max()) throw EDatabaseError("Too many rows in a memory table");
+void TRowStore::CheckRoom(size_t Rows) const {
+    if (nulls_.Size() + Rows > std::numeric_limits<uint32_t>::max())
+        throw EDatabaseError("Too many rows in a memory table");
 }
 
 uint32_t TRowStore::Append(const std::vector<TPendingValue>& Values) {
@@ -52,6 +53,35 @@ uint32_t TRowStore::Append(std::span<const TFieldData> Values, uint32_t NullBits
     return static_cast<uint32_t>(nulls_.Size() - 1);
 }
 
+uint32_t TRowStore::AppendRows(std::span<const TFieldData> Values, std::span<const uint32_t> NullBits) {
+    const size_t rows = NullBits.size();
+    if (Values.size() != rows * columns_.size()) throw EDatabaseError("A stored row needs a value per stored field");
+    CheckRoom(rows);
+    const auto first = static_cast<uint32_t>(nulls_.Size());
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        TColumn& column = columns_[i];
+        const auto null = [&](size_t Row) { return ((NullBits[Row] >> i) & 1u) != 0; };
+        const auto value = [&](size_t Row) -> const TFieldData& { return Values[i * rows + Row]; };
+        switch (column.type) {
+        case TFieldType::ftInteger:
+            for (size_t row = 0; row < rows; ++row)
+                column.integers.PushBack(null(row) ? 0 : static_cast<int32_t>(value(row).Integer));
+            break;
+        case TFieldType::ftFloat:
+            for (size_t row = 0; row < rows; ++row)
+                column.floats.PushBack(null(row) ? 0.0 : value(row).Float);
+            break;
+        default:
+            for (size_t row = 0; row < rows; ++row)
+                AppendText(column, null(row), value(row).Text);
+            break;
+        }
+    }
+    for (const uint32_t bits : NullBits)
+        nulls_.PushBack(bits);
+    return first;
+}
+
 void TRowStore::AppendValue(TColumn& Column, bool Null, int64_t Integer, double Float, std::string_view Text) {
     switch (Column.type) {
     case TFieldType::ftInteger:
@@ -60,22 +90,33 @@ void TRowStore::AppendValue(TColumn& Column, bool Null, int64_t Integer, double 
     case TFieldType::ftFloat:
         Column.floats.PushBack(Null ? 0.0 : Float);
         return;
-    default: {
-        if ((Column.textEnds.Size() & TextBlockMask) == 0) {
-            // A full block keeps no room it will not use.
-            if (!Column.texts.empty()) Column.texts.back().shrink_to_fit();
-            Column.texts.emplace_back();
-        }
-        std::string& text = Column.texts.back();
-        if (!Null) {
-            if (text.size() + Text.size() > std::numeric_limits<uint32_t>::max())
-                throw EDatabaseError("Too much text in a memory table");
-            text += Text;
-        }
-        Column.textEnds.PushBack(static_cast<uint32_t>(text.size()));
+    default:
+        AppendText(Column, Null, Text);
         return;
     }
+}
+
+void TRowStore::AppendText(TColumn& Column, bool Null, std::string_view Text) {
+    if ((Column.textEnds.Size() & TextBlockMask) == 0) {
+        size_t room = 0;
+        if (!Column.texts.empty()) {
+            std::string& full = Column.texts.back();
+            // A full block keeps no room it will not use, unless the room is small: moving its text to a place of
+            // its size would touch as much fresh memory again.
+            if (full.capacity() > full.size() + full.size() / 4) full.shrink_to_fit();
+            // A block's texts are mostly about as long as the last one's: room for them at once spares the doublings
+            // on the way, each of which copies the text into fresh memory.
+            room = full.size() + full.size() / 8;
+        }
+        Column.texts.emplace_back().reserve(room);
     }
+    std::string& text = Column.texts.back();
+    if (!Null) {
+        if (text.size() + Text.size() > std::numeric_limits<uint32_t>::max())
+            throw EDatabaseError("Too much text in a memory table");
+        text += Text;
+    }
+    Column.textEnds.PushBack(static_cast<uint32_t>(text.size()));
 }
 
 std::string_view TRowStore::Text(const TColumn& Column, uint32_t Row) {

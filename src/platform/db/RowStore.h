@@ -30,6 +30,10 @@ public:
     uint32_t Append(const std::vector<TPendingValue>& Values);
     // The same with the values as fields read them, one per column, and a bit per column set where it is null.
     uint32_t Append(std::span<const TFieldData> Values, uint32_t NullBits);
+    // Several rows of those at once, Values holding every row's value of one column after another's and NullBits a
+    // word per row: a column is filled for every row before the next column, which on a million rows costs a good
+    // part less than filling row after row. Returns the first row's number.
+    uint32_t AppendRows(std::span<const TFieldData> Values, std::span<const uint32_t> NullBits);
     // Inline: every read of a field of a million rows comes here.
     bool Get(uint32_t Row, size_t Column, TFieldData& Data) const;
     // For a reader of whole columns: a bit per column, set where the row's value is null, and the value of an
@@ -59,7 +63,8 @@ private:
     static constexpr int TextBlockShift = 12;
     static constexpr uint32_t TextBlockMask = (1u << TextBlockShift) - 1;
     void AppendValue(TColumn& Column, bool Null, int64_t Integer, double Float, std::string_view Text);
-    void CheckRoom() const;
+    static void AppendText(TColumn& Column, bool Null, std::string_view Text);
+    void CheckRoom(size_t Rows = 1) const;
     // Out of line, so that reading a number stays small enough to be compiled into its caller.
     static std::string_view Text(const TColumn& Column, uint32_t Row);
 

@@ -42,6 +42,8 @@ public:
     uint32_t RowCount() const { return rows_.RowCount(); }
     // False for null.
     bool Get(uint32_t Row, size_t Column, TFieldData& Data) const { return rows_.Get(Row, Column, Data); }
+    // The values of Column in the rows from First on, one per element of Values.
+    void Get(uint32_t First, size_t Column, std::span<TStoredValue> Values) const { rows_.Get(First, Column, Values); }
 
     // Gives DataSet a field of its column's class for every column, in order.
     void MakeFields(TDataSet& DataSet) const;

@@ -16,3 +16,8 @@ int TQueryResultView::RecordCount() const {
 bool TQueryResultView::GetRecordData(int Index, const TField& Field, TFieldData& Data) const {
     return result_.Get(static_cast<uint32_t>(Index), static_cast<size_t>(FieldIndex(Field)), Data);
 }
+
+void TQueryResultView::StoredValues(int First, const TField& Field, std::span<TStoredValue> Values) const {
+    CheckStoredRange(First, Values.size(), Field);
+    result_.Get(static_cast<uint32_t>(First), static_cast<size_t>(FieldIndex(Field)), Values);
+}

@@ -10,6 +10,7 @@ public:
     TQueryResultView(std::string Name, const TQueryResult& Result);
 
     int RecordCount() const override;
+    void StoredValues(int First, const TField& Field, std::span<TStoredValue> Values) const override;
 
 protected:
     bool GetRecordData(int Index, const TField& Field, TFieldData& Data) const override;

@@ -194,3 +194,26 @@ bool TResultStore::Get(uint32_t Row, size_t Column, TFieldData& Data) const {
         Data.Integer = column.integers[Row];
     return true;
 }
+
+void TResultStore::Get(uint32_t First, size_t Column, std::span<TStoredValue> Values) const {
+    const auto& column = columns_[Column];
+    const auto each = [&](auto&& Read) {
+        for (size_t i = 0; i < Values.size(); ++i)
+            Read(First + static_cast<uint32_t>(i), Values[i]);
+    };
+    if (column.format == TColumnFormat::Text)
+        return each([&column](uint32_t Row, TStoredValue& Value) {
+            const char* text = column.texts[Row];
+            Value.Present = text != nullptr;
+            if (text) Value.Data.Text = std::string_view(text, column.lengths[Row]);
+        });
+    if (column.format == TColumnFormat::Float)
+        return each([&column](uint32_t Row, TStoredValue& Value) {
+            Value.Present = !column.IsNull(Row);
+            Value.Data.Float = column.floats[Row];
+        });
+    each([&column](uint32_t Row, TStoredValue& Value) {
+        Value.Present = !column.IsNull(Row);
+        Value.Data.Integer = column.integers[Row];
+    });
+}

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 // How the server's text of one column is held.
@@ -40,6 +41,8 @@ public:
     uint32_t RowCount() const { return rows_; }
     // False for null.
     bool Get(uint32_t Row, size_t Column, TFieldData& Data) const;
+    // The values of Column in the rows from First on, one per element of Values.
+    void Get(uint32_t First, size_t Column, std::span<TStoredValue> Values) const;
 
 private:
     struct TColumn;

@@ -30,6 +30,11 @@ bool TUniQuery::GetRecordData(int Index, const TField& Field, TFieldData& Data) 
     return result_.Get(static_cast<uint32_t>(Index), static_cast<size_t>(FieldIndex(Field)), Data);
 }
 
+void TUniQuery::StoredValues(int First, const TField& Field, std::span<TStoredValue> Values) const {
+    CheckStoredRange(First, Values.size(), Field);
+    result_.Get(static_cast<uint32_t>(First), static_cast<size_t>(FieldIndex(Field)), Values);
+}
+
 void TUniQuery::Open() {
     if (Active()) return;
     TQueryResult result;

@@ -40,6 +40,7 @@ public:
     void Refresh();
     void Close();
     int RecordCount() const override;
+    void StoredValues(int First, const TField& Field, std::span<TStoredValue> Values) const override;
 
     // Work on a whole result, done on the reading thread before its arrival is told: Rows shows the result with
     // the fields the query will make of it. It ends early, with nothing, once Stop is requested. One that raises
