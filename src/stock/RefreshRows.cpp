@@ -140,20 +140,46 @@ double StockOf(const TField& Stock, const TStoredValue& Value) {
     return Is<TFloatField>(Stock) ? Value.Data.Float : static_cast<double>(Value.Data.Integer);
 }
 
+// The code and the stock of the row the block stored at Position, from the block or, for a row stored through its
+// target, from the table, unless it has no code.
+void AddHit(TBranchHits& Rows, const TFDMemTable& Table, const TField& Codprod, const TField& Estoque,
+            TStoredBlock& Block, size_t Row, uint32_t Position, size_t CodeColumn, size_t StockColumn) {
+    TFieldData code;
+    TFieldData stock;
+    const bool stored = Block.ThroughTarget(Row);
+    const TFieldData* codeValue = Block.Value(CodeColumn, Row);
+    const TFieldData* stockValue = Block.Value(StockColumn, Row);
+    if (stored) {
+        codeValue = Table.StoredValue(static_cast<int>(Position), Codprod, code) ? &code : nullptr;
+        stockValue = Table.StoredValue(static_cast<int>(Position), Estoque, stock) ? &stock : nullptr;
+    }
+    // A row without a code is no key of Locate's.
+    if (!codeValue) return;
+    Rows.push_back({static_cast<int32_t>(codeValue->Integer), Position,
+                    stockValue ? std::optional<int32_t>(static_cast<int32_t>(stockValue->Integer)) : std::nullopt});
+}
+
+// A list's rows with a code, in the order of the codes and, for equal codes, of the rows: the first of each is the
+// one found.
+TBranchHits HitsOf(TBranchHits Rows) {
+    TBranchHits hits = SortedByCode(std::move(Rows));
+    hits.erase(std::unique(hits.begin(), hits.end(),
+                           [](const TBranchHit& A, const TBranchHit& B) { return A.Code == B.Code; }),
+               hits.end());
+    return hits;
+}
+
 } // namespace
 
 int32_t WholeQuantity(double Stock) {
     return static_cast<int32_t>(Round(Stock));
 }
 
-void CopyBranchRows(TDataSet& Rows, TFDMemTable& Table, TIntegerField& Codprod, TIntegerField& Estoque,
-                    const std::function<void()>& Live) {
-    // The product pass looks every product up by code: the index grows with the copy rather than being built over a
-    // million rows at the first lookup, which would hold the window.
-    Table.PrepareLocate("codprod", Rows.RecordCount());
-    if (!Rows.Active()) return;
+TBranchHits CopyBranchRows(TDataSet& Rows, TFDMemTable& Table, TIntegerField& Codprod, TIntegerField& Estoque,
+                           const std::function<void()>& Live) {
+    if (!Rows.Active()) return {};
     Rows.First();
-    if (Rows.Eof()) return;
+    if (Rows.Eof()) return {};
     const TFieldTextCopy codprod(*Rows.FieldByName("codprod"), Codprod);
     TField* qtestoque = Rows.FieldByName("qtestoque");
     const bool whole = Is<TIntegerField>(Codprod) && Is<TIntegerField>(Estoque) && StockReadable(*qtestoque);
@@ -161,6 +187,8 @@ void CopyBranchRows(TDataSet& Rows, TFDMemTable& Table, TIntegerField& Codprod, 
     const size_t stockColumn = Table.StoredColumn(Estoque);
     TSourceRows source(Rows, {&codprod.Source(), qtestoque});
     TStoredBlock block(Table);
+    TBranchHits rows;
+    rows.reserve(static_cast<size_t>(Rows.RecordCount()));
     source.ForEachBlock([&](int First, size_t Count) {
         block.Start(Count);
         if (whole) {
@@ -171,6 +199,7 @@ void CopyBranchRows(TDataSet& Rows, TFDMemTable& Table, TIntegerField& Codprod, 
         } else {
             block.AllThroughTarget();
         }
+        const auto base = static_cast<uint32_t>(Table.RecordCount());
         block.Store([&](size_t Row) {
             Rows.SetRecNo(First + static_cast<int>(Row) + 1);
             Table.Append();
@@ -178,10 +207,14 @@ void CopyBranchRows(TDataSet& Rows, TFDMemTable& Table, TIntegerField& Codprod, 
             Estoque.SetAsInteger(WholeQuantity(qtestoque->AsFloat()));
             Table.Post();
         });
+        for (size_t row = 0; row < Count; ++row)
+            AddHit(rows, Table, Codprod, Estoque, block, row, base + static_cast<uint32_t>(row), codeColumn,
+                   stockColumn);
         Live();
         return true;
     });
     PastTheEnd(Rows);
+    return HitsOf(std::move(rows));
 }
 
 TProductCopies::TProductCopies(TDataSet& Rows, TStockTables& Tables)
@@ -271,25 +304,15 @@ std::optional<int32_t> TProductCopies::Code() const {
 std::unique_ptr<TReadProduct> PrepareBranch(TDataSet& Rows, const std::stop_token& Stop) {
     auto prepared = std::make_unique<TPreparedBranch>();
     prepared->Rows().Open();
-    CopyBranchRows(Rows, prepared->Rows(), prepared->codprod(), prepared->estoque(), [&Stop] { CheckStop(Stop); });
-    prepared->Hits = BranchHits(prepared->Rows(), prepared->codprod());
+    prepared->Hits =
+        CopyBranchRows(Rows, prepared->Rows(), prepared->codprod(), prepared->estoque(), [&Stop] { CheckStop(Stop); });
     return prepared;
 }
 
-std::vector<TCodeRow> BranchHits(const TFDMemTable& Table, const TField& Codprod) {
-    std::vector<TCodeRow> rows;
-    rows.reserve(static_cast<size_t>(Table.RecordCount()));
-    const TField* const fields[] = {&Codprod};
-    // A row without a code is no key of Locate's.
-    Table.ReadNumbers(fields, [&rows](int Index, std::span<const std::optional<double>> Values) {
-        if (Values[0]) rows.push_back({static_cast<int32_t>(*Values[0]), static_cast<uint32_t>(Index)});
-    });
-    std::vector<TCodeRow> hits = CodeOrder(std::move(rows));
-    // Equal codes keep the order of their rows: the first of each is the one found.
-    hits.erase(
-        std::unique(hits.begin(), hits.end(), [](const TCodeRow& A, const TCodeRow& B) { return A.Code == B.Code; }),
-        hits.end());
-    return hits;
+const TBranchHit* FindHit(const TBranchHits& Hits, int32_t Code) {
+    const auto hit = std::lower_bound(Hits.begin(), Hits.end(), Code,
+                                      [](const TBranchHit& Hit, int32_t Key) { return Hit.Code < Key; });
+    return hit != Hits.end() && hit->Code == Code ? &*hit : nullptr;
 }
 
 std::unique_ptr<TReadProduct> PrepareProducts(TDataSet& Rows, const std::stop_token& Stop,
@@ -330,32 +353,5 @@ std::vector<TCodeRow> CodeOrder(std::span<const int32_t> Codes) {
     std::vector<TCodeRow> rows(Codes.size());
     for (size_t i = 0; i < Codes.size(); ++i)
         rows[i] = {Codes[i], static_cast<uint32_t>(i)};
-    return CodeOrder(std::move(rows));
-}
-
-std::vector<TCodeRow> CodeOrder(std::vector<TCodeRow> Rows) {
-    // A branch's list mostly comes in the order of its codes already.
-    if (std::is_sorted(Rows.begin(), Rows.end(), [](const TCodeRow& A, const TCodeRow& B) { return A.Code < B.Code; }))
-        return Rows;
-    constexpr int DigitBits = 11;
-    constexpr uint32_t DigitMask = (1u << DigitBits) - 1;
-    // The code with its sign bit turned, so that unsigned order is the codes' order.
-    const auto digit = [](const TCodeRow& Row, int Shift) {
-        return ((static_cast<uint32_t>(Row.Code) ^ 0x80000000u) >> Shift) & DigitMask;
-    };
-    std::vector<TCodeRow> from = std::move(Rows);
-    std::vector<TCodeRow> to(from.size());
-    for (int shift = 0; shift < 32; shift += DigitBits) {
-        std::array<size_t, DigitMask + 1> starts{};
-        for (const TCodeRow& row : from)
-            ++starts[digit(row, shift)];
-        if (std::find(starts.begin(), starts.end(), from.size()) != starts.end()) continue;
-        size_t start = 0;
-        for (size_t& bucket : starts)
-            start += std::exchange(bucket, start);
-        for (const TCodeRow& row : from)
-            to[starts[digit(row, shift)]++] = row;
-        std::swap(from, to);
-    }
-    return from;
+    return SortedByCode(std::move(rows));
 }

@@ -191,14 +191,13 @@ std::unique_ptr<TReadProduct> OpenBranch(const TBranch& Branch, TRunRead& Read, 
 
 // Takes the lookup list the branch's reading thread filled, else fills it here from the branch's rows. Returns its
 // hits.
-std::vector<TCodeRow> CopyBranch(const TBranch& Branch, TReadProduct* Prepared, TStockRefreshHost& Host) {
+TBranchHits CopyBranch(const TBranch& Branch, TReadProduct* Prepared, TStockRefreshHost& Host) {
     const TBranchTable& table = Branch.table;
     if (auto* prepared = dynamic_cast<TPreparedBranch*>(Prepared)) {
         table.Table->TakeRows(prepared->Rows());
         return std::move(prepared->Hits);
     }
-    CopyBranchRows(Branch.query, *table.Table, *table.codprod, *table.estoque, [&Host] { KeepLive(Host); });
-    return BranchHits(*table.Table, *table.codprod);
+    return CopyBranchRows(Branch.query, *table.Table, *table.codprod, *table.estoque, [&Host] { KeepLive(Host); });
 }
 
 // Keeps the grid from following the consolidated table while it fills, on every way out of the run.
@@ -236,11 +235,11 @@ void AppendProduct(TStockTables& Tables, const TProductCopies& Product, TRunMatc
 
 // A branch's stock at the row of its lookup list that a lookup found, as the product pass's copy stores it in a
 // whole-number or a float column.
-void PlaceStock(TFDMemTable& Rows, int Position, const TField& Column, const TBranchTable& Branch, int Found) {
-    TFieldData stock;
+void PlaceStock(TFDMemTable& Rows, int Position, const TField& Column, const TBranchHit& Hit) {
     // The copy of a null clears the column, which a prepared row holds already.
-    if (!Branch.Table->StoredValue(Found, *Branch.estoque, stock)) return;
-    stock.Integer = static_cast<int32_t>(stock.Integer);
+    if (!Hit.Stock) return;
+    TFieldData stock;
+    stock.Integer = *Hit.Stock;
     stock.Float = static_cast<double>(stock.Integer);
     Rows.SetNumber(Position, Column, stock);
 }
@@ -248,28 +247,30 @@ void PlaceStock(TFDMemTable& Rows, int Position, const TField& Column, const TBr
 // A branch's hits, walked in the order of the codes.
 class THitWalk {
 public:
-    explicit THitWalk(const std::vector<TCodeRow>& Hits) : hits_(Hits) {}
-    // The row of the branch's list that a lookup of Code finds: codes are asked for in their order.
-    std::optional<uint32_t> Find(int32_t Code) {
+    explicit THitWalk(const TBranchHits& Hits) : hits_(Hits) {}
+    // What a lookup of Code finds: codes are asked for in their order.
+    const TBranchHit* Find(int32_t Code) {
         while (at_ < hits_.size() && hits_[at_].Code < Code)
             ++at_;
         // The hits were written on a reading thread, and the prefetchers do not bring them over from its cache soon
         // enough by themselves.
         if (at_ + PrefetchedHits < hits_.size()) __builtin_prefetch(&hits_[at_ + PrefetchedHits]);
-        if (at_ == hits_.size() || hits_[at_].Code != Code) return std::nullopt;
-        return hits_[at_].Position;
-    }
-    // The row some hits ahead of the last one found, if any: its memory can be announced.
-    std::optional<uint32_t> Ahead(size_t Hits) const {
-        if (at_ + Hits >= hits_.size()) return std::nullopt;
-        return hits_[at_ + Hits].Position;
+        if (at_ == hits_.size() || hits_[at_].Code != Code) return nullptr;
+        return &hits_[at_];
     }
 
 private:
-    static constexpr size_t PrefetchedHits = 64;
-    const std::vector<TCodeRow>& hits_;
+    static constexpr size_t PrefetchedHits = 32;
+    const TBranchHits& hits_;
     size_t at_ = 0;
 };
+
+// Makes current the row of a branch's list that Locate finds for Code, if any, as Locate leaves it.
+const TBranchHit* LocateHit(TFDMemTable& Table, const TBranchHits& Hits, int32_t Code) {
+    const TBranchHit* hit = FindHit(Hits, Code);
+    if (hit) Table.SetRecNo(static_cast<int>(hit->Position) + 1);
+    return hit;
+}
 
 // Places the branches' stocks into the rows the central store's reading thread made, with what the product pass's
 // lookups find, the same gauge steps and the same turns for the window. Each product's stocks depend on its code
@@ -277,49 +278,45 @@ private:
 // gauge counts the products placed, as in the pass. The lookups leave the lists' current rows alone, and each list
 // ends on the row that the last product in the store's order with a hit found, as the pass's Locate leaves it. The
 // rows join the consolidated table whole at the end.
-void PlaceStocks(TStockTables& Tables, TPreparedProducts& Prepared, const std::vector<std::vector<TCodeRow>>& Hits,
+void PlaceStocks(TStockTables& Tables, TPreparedProducts& Prepared, const std::vector<TBranchHits>& Hits,
                  TUniQuery& Produtos, TRunMatches& Matches, TStockRefreshHost& Host) {
     TStockTables& made = Prepared.Tables;
     const size_t branches = Tables.BranchTables.size();
-    std::vector<std::optional<TCodeRow>> lastHit(branches); // the last product in the store's order with a hit
+    // Per branch, the last product in the store's order with a hit, and the hit.
+    std::vector<std::pair<uint32_t, const TBranchHit*>> lastHit(branches, {0, nullptr});
     std::vector<THitWalk> walks(Hits.begin(), Hits.end());
     // In the order of the codes, the rows rewritten lie all over the table (it is in the order of the descriptions):
     // the memory of a product some places ahead is announced, so that the waits for it overlap.
     constexpr size_t Ahead = 16;
     const auto& byCode = Prepared.ByCode;
     for (size_t at = 0; at < byCode.size(); ++at) {
-        const TCodeRow& product = byCode[at];
-        const auto [code, row] = product;
+        const auto [code, row] = byCode[at];
         const int position = static_cast<int>(row);
         for (size_t branch = 0; branch < branches; ++branch) {
-            const auto found = walks[branch].Find(code);
-            if (!found) continue;
-            PlaceStock(made.memEstoque, position, *made.StockFields[branch + 1], Tables.BranchTables[branch],
-                       static_cast<int>(*found));
-            Matches[branch][*found] = true;
-            if (!lastHit[branch] || row > lastHit[branch]->Position) lastHit[branch] = product;
+            const TBranchHit* hit = walks[branch].Find(code);
+            if (!hit) continue;
+            PlaceStock(made.memEstoque, position, *made.StockFields[branch + 1], *hit);
+            Matches[branch][hit->Position] = true;
+            if (!lastHit[branch].second || row > lastHit[branch].first) lastHit[branch] = {row, hit};
         }
-        for (size_t branch = 0; branch < branches; ++branch) {
-            const TBranchTable& table = Tables.BranchTables[branch];
-            if (at + Ahead < byCode.size())
+        if (at + Ahead < byCode.size())
+            for (size_t branch = 0; branch < branches; ++branch)
                 made.memEstoque.PrefetchNumber(static_cast<int>(byCode[at + Ahead].Position),
                                                *made.StockFields[branch + 1]);
-            if (const auto ahead = walks[branch].Ahead(Ahead))
-                table.Table->PrefetchNumber(static_cast<int>(*ahead), *table.estoque);
-        }
         Produtos.Next();
         Host.SetGaugeProgress(Produtos.RecNo());
         KeepLive(Host);
     }
     for (size_t branch = 0; branch < branches; ++branch)
-        if (lastHit[branch]) Tables.BranchTables[branch].Table->Locate("codprod", lastHit[branch]->Code);
+        if (const TBranchHit* hit = lastHit[branch].second)
+            Tables.BranchTables[branch].Table->SetRecNo(static_cast<int>(hit->Position) + 1);
     Tables.memEstoque.TakeRows(made.memEstoque);
 }
 
 // Builds the consolidated rows from the central store's rows, or places the branches' stocks into the rows its
 // reading thread made of them.
 void ProductPass(TStockTables& Tables, TUniQuery& Produtos, TReadProduct* Prepared,
-                 const std::vector<std::vector<TCodeRow>>& Hits, TRunMatches& Matches, TStockRefreshHost& Host) {
+                 const std::vector<TBranchHits>& Hits, TRunMatches& Matches, TStockRefreshHost& Host) {
     if (Produtos.Eof()) return;
     if (auto* prepared = dynamic_cast<TPreparedProducts*>(Prepared))
         return PlaceStocks(Tables, *prepared, Hits, Produtos, Matches, Host);
@@ -349,30 +346,28 @@ std::pair<double, double> ShowTotals(TStockTables& Tables, TStockRefreshHost& Ho
 
 // A row no product found holds a code without a central product, unless an earlier row of the same code was found
 // (a lookup stops at the first); each such code is counted once, at its first row.
-int CodesWithoutProduct(const TBranch& Branch, const std::vector<bool>& Matches, TStockRefreshHost& Host) {
+int CodesWithoutProduct(const TBranch& Branch, const TBranchHits& Hits, const std::vector<bool>& Matches,
+                        TStockRefreshHost& Host) {
+    TFDMemTable& table = *Branch.table.Table;
     int count = 0;
     for (size_t row = 0; row < Matches.size(); ++row) {
         if (Matches[row]) continue;
         KeepLive(Host);
-        const int recNo = static_cast<int>(row) + 1;
-        std::string code;
-        {
-            const TDataSet::TDisplayScope scope(*Branch.table.Table, recNo);
-            if (Branch.table.codprod->IsNull()) continue;
-            code = Branch.table.codprod->AsString();
-        }
-        if (Branch.table.Table->Locate("codprod", code) && Branch.table.Table->RecNo() == recNo) ++count;
+        TFieldData code;
+        if (!table.StoredValue(static_cast<int>(row), *Branch.table.codprod, code)) continue;
+        const TBranchHit* hit = LocateHit(table, Hits, static_cast<int32_t>(code.Integer));
+        if (hit && hit->Position == row) ++count;
     }
     return count;
 }
 
 // The branches in the order the run opened them.
-TRefreshSummary Summary(const TStockTables& Tables, const std::vector<TBranch>& Branches, const TRunMatches& Matches,
-                        TStockRefreshHost& Host) {
+TRefreshSummary Summary(const TStockTables& Tables, const std::vector<TBranch>& Branches,
+                        const std::vector<TBranchHits>& Hits, const TRunMatches& Matches, TStockRefreshHost& Host) {
     TRefreshSummary summary{Tables.memEstoque.RecordCount(), {}};
     for (const size_t branch : Tables.Branches().OpenOrder())
         summary.Branches.push_back({Branches[branch].branch.Name, Branches[branch].query.Active(),
-                                    CodesWithoutProduct(Branches[branch], Matches[branch], Host)});
+                                    CodesWithoutProduct(Branches[branch], Hits[branch], Matches[branch], Host)});
     return summary;
 }
 
@@ -434,7 +429,7 @@ void RefreshStock(TStockTables& Tables, const TStockQueries& Queries, TStockRefr
     std::vector<std::unique_ptr<TReadProduct>> prepared(branches.size());
     for (const size_t branch : order.OpenOrder())
         prepared[branch] = OpenBranch(branches[branch], reads.Branch(branch), Host);
-    std::vector<std::vector<TCodeRow>> hits(branches.size());
+    std::vector<TBranchHits> hits(branches.size());
     for (const size_t branch : order.CopyOrder())
         hits[branch] = CopyBranch(branches[branch], prepared[branch].get(), Host);
     TRunMatches matches;
@@ -452,7 +447,7 @@ void RefreshStock(TStockTables& Tables, const TStockQueries& Queries, TStockRefr
     }
     Tables.memEstoque.First();
     Record.Products = Tables.memEstoque.RecordCount();
-    TRefreshSummary summary = Summary(Tables, branches, matches, Host);
+    TRefreshSummary summary = Summary(Tables, branches, hits, matches, Host);
     std::tie(summary.CostTotal, summary.SaleTotal) = totals;
     Host.RefreshEnded(summary);
 }

@@ -1,5 +1,6 @@
 #include "platform/db/FDMemTable.h"
 #include "platform/db/NumericFields.h"
+#include "platform/db/TextFields.h"
 #include "stock/RefreshRows.h"
 
 #include <gtest/gtest.h>
@@ -65,36 +66,54 @@ INSTANTIATE_TEST_SUITE_P(Codes, CodeOrderTest, testing::ValuesIn(CodeOrderCases)
 // Rows given with their positions keep them, in the order of their codes, ties by position.
 TEST(CodeOrderOfRowsTest, RowsGivenWithPositionsComeInTheOrderOfTheirCodes) {
     const std::vector<TCodeRow> rows = {{5, 0}, {2, 3}, {5, 4}, {Lowest, 8}, {2, 9}};
-    EXPECT_EQ(CodeOrder(rows), (std::vector<TCodeRow>{{Lowest, 8}, {2, 3}, {2, 9}, {5, 0}, {5, 4}}));
+    EXPECT_EQ(SortedByCode(rows), (std::vector<TCodeRow>{{Lowest, 8}, {2, 3}, {2, 9}, {5, 0}, {5, 4}}));
     const std::vector<TCodeRow> sorted = {{1, 2}, {1, 5}, {Highest, 7}};
-    EXPECT_EQ(CodeOrder(sorted), sorted);
+    EXPECT_EQ(SortedByCode(sorted), sorted);
 }
 
 class BranchHitsTest : public testing::TestWithParam<TCodeOrderCase> {};
 
-// A branch's hits are, per code, the row Locate finds, in the order of the codes: every code of the list once, a row
-// without a code never. Each case's codes are a branch list's, every fourth one left without a code.
-TEST_P(BranchHitsTest, EachCodeOnceWithTheRowLocateFinds) {
-    TFDMemTable table("memFilial");
-    TIntegerField* codprod = table.AddField<TIntegerField>("codprod");
-    TIntegerField* estoque = table.AddField<TIntegerField>("estoque");
-    table.Open();
-    const std::vector<int32_t>& codes = GetParam().Codes;
-    for (size_t row = 0; row < codes.size(); ++row) {
-        table.Append();
-        if (row % 4 != 3) codprod->SetAsInteger(codes[row]);
-        estoque->SetAsInteger(static_cast<int32_t>(row));
-        table.Post();
+// A store's rows as a branch's query gives them, every fourth one without a code; the code a whole-number field, or
+// a text, whose copy into the list goes through the list's own reading of it.
+void FillStore(TFDMemTable& Store, const std::vector<int32_t>& Codes, bool TextCodes) {
+    TField* code = TextCodes ? static_cast<TField*>(Store.AddField<TStringField>("codprod", 20))
+                             : Store.AddField<TIntegerField>("codprod");
+    TFloatField* stock = Store.AddField<TFloatField>("qtestoque");
+    Store.Open();
+    for (size_t row = 0; row < Codes.size(); ++row) {
+        Store.Append();
+        if (row % 4 != 3) code->SetAsString(std::to_string(Codes[row]));
+        stock->SetAsFloat(static_cast<double>(row) + 0.25);
+        Store.Post();
     }
+}
+
+// A branch's hits are, per code, the row Locate finds in the list copied, with its stock, in the order of the codes:
+// every code of the list once, a row without a code never.
+TEST_P(BranchHitsTest, EachCodeOnceWithTheRowLocateFinds) {
+    const std::vector<int32_t>& codes = GetParam().Codes;
     std::vector<int32_t> present;
     for (size_t row = 0; row < codes.size(); ++row)
         if (row % 4 != 3) present.push_back(codes[row]);
     std::sort(present.begin(), present.end());
     present.erase(std::unique(present.begin(), present.end()), present.end());
-    std::vector<TCodeRow> expected;
-    for (const int32_t code : present)
-        expected.push_back({code, static_cast<uint32_t>(table.LocateIndex(*codprod, code))});
-    EXPECT_EQ(BranchHits(table, *codprod), expected);
+    for (const bool textCodes : {false, true}) {
+        TFDMemTable store("qryFilial");
+        FillStore(store, codes, textCodes);
+        TFDMemTable list("memFilial");
+        TIntegerField* codprod = list.AddField<TIntegerField>("codprod");
+        TIntegerField* estoque = list.AddField<TIntegerField>("estoque");
+        list.Open();
+        const TBranchHits hits = CopyBranchRows(store, list, *codprod, *estoque, [] {});
+        ASSERT_EQ(list.RecordCount(), static_cast<int>(codes.size())) << textCodes;
+        TBranchHits expected;
+        for (const int32_t code : present) {
+            EXPECT_EQ(FindHit(hits, code), hits.data() + expected.size()) << code << textCodes;
+            const auto position = static_cast<uint32_t>(list.LocateIndex(*codprod, code));
+            expected.push_back({code, position, static_cast<int32_t>(position)});
+        }
+        EXPECT_EQ(hits, expected) << textCodes;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, BranchHitsTest, testing::ValuesIn(CodeOrderCases),

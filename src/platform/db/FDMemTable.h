@@ -43,7 +43,6 @@ public:
     // The row Locate would make current for Key, as its index among the rows shown (1 less than its RecNo), without
     // making it current: -1 when none. A pass that looks up a million keys names its key field once, as a field.
     int LocateIndex(const TField& KeyField, int32_t Key);
-    void PrefetchLocate(const TField& KeyField, int32_t Key) const;
     // The stored value of Field in the row at Index among the rows shown, read without making the row current:
     // false for null.
     bool StoredValue(int Index, const TField& Field, TFieldData& Data) const override;
