@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 constexpr size_t FlushBytes = 1 << 20;
-constexpr int ProgressRows = 1024;
+constexpr int CsvProgressRows = 1024;
 
 void AppendLine(std::string& Out, const std::vector<std::string>& Fields, char Separator) {
     for (size_t i = 0; i < Fields.size(); ++i) {
@@ -56,7 +56,7 @@ bool ExportCsv(const std::filesystem::path& Path, const TTableCells& Cells, cons
             file.Write(buffer);
             buffer.clear();
         }
-        if (recNo % ProgressRows == 0 && !Progress(recNo)) return false;
+        if (recNo % CsvProgressRows == 0 && !Progress(recNo)) return false;
     }
     file.Write(buffer);
     file.Commit();

@@ -156,17 +156,7 @@ void AddHit(TBranchHits& Rows, const TFDMemTable& Table, const TField& Codprod, 
     // A row without a code is no key of Locate's.
     if (!codeValue) return;
     Rows.push_back({static_cast<int32_t>(codeValue->Integer), Position,
-                    stockValue ? std::optional<int32_t>(static_cast<int32_t>(stockValue->Integer)) : std::nullopt});
-}
-
-// A list's rows with a code, in the order of the codes and, for equal codes, of the rows: the first of each is the
-// one found.
-TBranchHits HitsOf(TBranchHits Rows) {
-    TBranchHits hits = SortedByCode(std::move(Rows));
-    hits.erase(std::unique(hits.begin(), hits.end(),
-                           [](const TBranchHit& A, const TBranchHit& B) { return A.Code == B.Code; }),
-               hits.end());
-    return hits;
+                    stockValue ? static_cast<int32_t>(stockValue->Integer) : 0});
 }
 
 } // namespace
@@ -309,12 +299,6 @@ std::unique_ptr<TReadProduct> PrepareBranch(TDataSet& Rows, const std::stop_toke
     return prepared;
 }
 
-const TBranchHit* FindHit(const TBranchHits& Hits, int32_t Code) {
-    const auto hit = std::lower_bound(Hits.begin(), Hits.end(), Code,
-                                      [](const TBranchHit& Hit, int32_t Key) { return Hit.Code < Key; });
-    return hit != Hits.end() && hit->Code == Code ? &*hit : nullptr;
-}
-
 std::unique_ptr<TReadProduct> PrepareProducts(TDataSet& Rows, const std::stop_token& Stop,
                                               const TStockBranches& Branches) {
     auto prepared = std::make_unique<TPreparedProducts>(Branches);
@@ -347,11 +331,4 @@ std::unique_ptr<TReadProduct> PrepareProducts(TDataSet& Rows, const std::stop_to
     PastTheEnd(Rows);
     prepared->ByCode = CodeOrder(codes);
     return prepared;
-}
-
-std::vector<TCodeRow> CodeOrder(std::span<const int32_t> Codes) {
-    std::vector<TCodeRow> rows(Codes.size());
-    for (size_t i = 0; i < Codes.size(); ++i)
-        rows[i] = {Codes[i], static_cast<uint32_t>(i)};
-    return SortedByCode(std::move(rows));
 }

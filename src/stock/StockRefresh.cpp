@@ -236,10 +236,8 @@ void AppendProduct(TStockTables& Tables, const TProductCopies& Product, TRunMatc
 // A branch's stock at the row of its lookup list that a lookup found, as the product pass's copy stores it in a
 // whole-number or a float column.
 void PlaceStock(TFDMemTable& Rows, int Position, const TField& Column, const TBranchHit& Hit) {
-    // The copy of a null clears the column, which a prepared row holds already.
-    if (!Hit.Stock) return;
     TFieldData stock;
-    stock.Integer = *Hit.Stock;
+    stock.Integer = Hit.Stock;
     stock.Float = static_cast<double>(stock.Integer);
     Rows.SetNumber(Position, Column, stock);
 }

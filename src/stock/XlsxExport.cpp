@@ -17,7 +17,7 @@
 namespace {
 
 // A row takes the library some 20 µs: the caller hears every few milliseconds.
-constexpr int ProgressRows = 256;
+constexpr int SheetProgressRows = 256;
 // How often the caller hears while the workbook is packed: well within the 50 ms a window may go unhandled.
 constexpr auto PackingLook = std::chrono::milliseconds(20);
 
@@ -296,7 +296,7 @@ bool ExportXlsx(const std::filesystem::path& Path, const TTableCells& Cells, con
     const int rows = Cells.RowCount();
     for (int recNo = 1; recNo <= rows; ++recNo) {
         writer.WriteRow(recNo);
-        if (recNo % ProgressRows == 0 && !Progress(recNo)) return false;
+        if (recNo % SheetProgressRows == 0 && !Progress(recNo)) return false;
     }
     writer.WriteTrailer();
     writer.WriteSummary();
