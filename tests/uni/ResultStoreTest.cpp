@@ -118,6 +118,60 @@ TEST_F(ResultStoreTest, ManyRowsAndLongTextsKeepTheirValues) {
     EXPECT_EQ(Get(8, 1).Text, "produto 8");
 }
 
+// Rows are held in blocks of 4096 and nulls in words of 64 rows: values and nulls on both sides of every such edge,
+// of every format, read back as they came.
+TEST_F(ResultStoreTest, ValuesAndNullsKeepTheirRowsAcrossBlocks) {
+    store.Define({TColumnFormat::Integer, TColumnFormat::Unsigned, TColumnFormat::Boolean, TColumnFormat::Float,
+                  TColumnFormat::Text});
+    constexpr uint32_t rows = 3 * 4096 + 70;
+    const auto isNull = [](uint32_t Row, size_t Column) { return (Row + Column) % 7 == 0 || Row % 4096 == 4095; };
+    for (uint32_t row = 0; row < rows; ++row) {
+        const auto number = std::to_string(row);
+        const std::string decimal = number + ".5";
+        const std::string text = "linha " + number;
+        const char* texts[] = {number.c_str(), number.c_str(), row % 2 ? "1" : "0", decimal.c_str(), text.c_str()};
+        std::vector<const char*> values(std::begin(texts), std::end(texts));
+        for (size_t column = 0; column < values.size(); ++column)
+            if (isNull(row, column)) values[column] = nullptr;
+        Append(values);
+    }
+    ASSERT_EQ(store.RowCount(), rows);
+    for (uint32_t row = 0; row < rows; ++row)
+        for (size_t column = 0; column < 5; ++column) {
+            TFieldData data;
+            const bool present = store.Get(row, column, data);
+            ASSERT_EQ(present, !isNull(row, column)) << "row " << row << " column " << column;
+            if (!present) continue;
+            switch (column) {
+            case 0:
+            case 1:
+                EXPECT_EQ(data.Integer, row);
+                break;
+            case 2:
+                EXPECT_EQ(data.Integer, row % 2);
+                break;
+            case 3:
+                EXPECT_EQ(data.Float, row + 0.5);
+                break;
+            default:
+                EXPECT_EQ(data.Text, "linha " + std::to_string(row));
+            }
+        }
+}
+
+// A row whose number is no number is not held, nor its null in an earlier column: the next row takes its place.
+TEST_F(ResultStoreTest, ARowThatRaisesLeavesNothingBehind) {
+    store.Define({TColumnFormat::Integer, TColumnFormat::Text, TColumnFormat::Float});
+    Append({"1", "um", "1.5"});
+    EXPECT_THROW(Append({nullptr, nullptr, "x"}), EConvertError);
+    EXPECT_EQ(store.RowCount(), 1u);
+    Append({"2", "dois", "2.5"});
+    ASSERT_EQ(store.RowCount(), 2u);
+    EXPECT_EQ(Get(1, 0).Integer, 2);
+    EXPECT_EQ(Get(1, 1).Text, "dois");
+    EXPECT_EQ(Get(1, 2).Float, 2.5);
+}
+
 struct MalformedCase {
     const char* name;
     TColumnFormat format;

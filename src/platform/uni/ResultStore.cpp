@@ -3,6 +3,7 @@
 #include "platform/sysutils/Exceptions.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <optional>
@@ -64,17 +65,6 @@ double ParseFloat(const char* Text, size_t Length) {
 
 } // namespace
 
-struct TResultStore::TColumn {
-    TColumnFormat format;
-    TBlockVector<int64_t> integers;
-    TBlockVector<double> floats;
-    TBlockVector<const char*> texts; // a null pointer for null
-    TBlockVector<uint32_t> lengths;
-    std::vector<uint64_t> nulls; // numbers: a bit per row, set for null
-
-    bool IsNull(uint32_t Row) const { return (nulls[Row >> 6] >> (Row & 63)) & 1; }
-};
-
 // The bytes of every text of the result, in pages that never move.
 class TResultStore::TTextPages {
 public:
@@ -110,12 +100,14 @@ private:
 TResultStore::TResultStore() : pages_(std::make_unique<TTextPages>()) {}
 
 TResultStore::TResultStore(TResultStore&& Other) noexcept
-    : columns_(std::move(Other.columns_)), pages_(std::move(Other.pages_)), rows_(std::exchange(Other.rows_, 0)) {}
+    : columns_(std::move(Other.columns_)), pages_(std::move(Other.pages_)), rows_(std::exchange(Other.rows_, 0)),
+      blocks_(std::exchange(Other.blocks_, 0)) {}
 
 TResultStore& TResultStore::operator=(TResultStore&& Other) noexcept {
     columns_ = std::move(Other.columns_);
     pages_ = std::move(Other.pages_);
     rows_ = std::exchange(Other.rows_, 0);
+    blocks_ = std::exchange(Other.blocks_, 0);
     return *this;
 }
 
@@ -146,74 +138,80 @@ void TResultStore::Clear() {
     columns_.clear();
     pages_ = std::make_unique<TTextPages>();
     rows_ = 0;
+    blocks_ = 0;
+}
+
+// A block more for every column that does not have it yet: one that ran out of memory halfway is taken up again
+// where it stopped.
+void TResultStore::AddBlocks() {
+    for (auto& column : columns_) {
+        if (column.format == TColumnFormat::Text) {
+            if (column.texts.size() > blocks_) continue;
+            column.texts.push_back(std::make_unique_for_overwrite<TTextBlock>());
+            column.textTail = column.texts.back().get();
+            continue;
+        }
+        if (column.numbers.size() > blocks_) continue;
+        column.numbers.push_back(std::make_unique_for_overwrite<TNumberBlock>());
+        column.numberTail = column.numbers.back().get();
+        std::memset(column.numberTail->nulls, 0, sizeof column.numberTail->nulls);
+    }
+    ++blocks_;
 }
 
 void TResultStore::AppendRow(const char* const* Values, const unsigned long* Lengths) {
-    const uint32_t row = rows_;
+    if ((rows_ >> kBlockShift) == blocks_) AddBlocks();
+    const uint32_t at = rows_ & kBlockMask;
+    try {
+        AppendValues(Values, Lengths, at);
+    } catch (...) {
+        ForgetRow(at);
+        throw;
+    }
+    ++rows_;
+}
+
+void TResultStore::AppendValues(const char* const* Values, const unsigned long* Lengths, uint32_t At) {
+    const uint64_t nullBit = uint64_t{1} << (At & 63);
     for (size_t i = 0; i < columns_.size(); ++i) {
         auto& column = columns_[i];
         const char* value = Values[i];
         const size_t length = Lengths[i];
         if (column.format == TColumnFormat::Text) {
-            column.texts.PushBack(value ? pages_->Add(value, length) : nullptr);
-            column.lengths.PushBack(static_cast<uint32_t>(length));
+            column.textTail->texts[At] = value ? pages_->Add(value, length) : nullptr;
+            column.textTail->lengths[At] = static_cast<uint32_t>(length);
             continue;
         }
-        if ((row & 63) == 0) column.nulls.push_back(0);
-        if (!value) column.nulls.back() |= uint64_t{1} << (row & 63);
+        TNumberBlock& numbers = *column.numberTail;
+        if (!value) {
+            numbers.nulls[At >> 6] |= nullBit;
+            numbers.values[At] = 0;
+            continue;
+        }
         switch (column.format) {
         case TColumnFormat::Float:
-            column.floats.PushBack(value ? ParseFloat(value, length) : 0.0);
+            numbers.values[At] = std::bit_cast<uint64_t>(ParseFloat(value, length));
             break;
         case TColumnFormat::Unsigned:
-            column.integers.PushBack(value ? static_cast<int64_t>(Parse<uint64_t>(value, length, "integer")) : 0);
+            numbers.values[At] = static_cast<uint64_t>(Parse<uint64_t>(value, length, "integer"));
             break;
         case TColumnFormat::Boolean:
-            column.integers.PushBack(value ? Parse<int64_t>(value, length, "integer") != 0 : 0);
+            numbers.values[At] = Parse<int64_t>(value, length, "integer") != 0 ? 1 : 0;
             break;
         default:
-            column.integers.PushBack(value ? Parse<int64_t>(value, length, "integer") : 0);
+            numbers.values[At] = static_cast<uint64_t>(Parse<int64_t>(value, length, "integer"));
             break;
         }
     }
-    ++rows_;
 }
 
-bool TResultStore::Get(uint32_t Row, size_t Column, TFieldData& Data) const {
-    const auto& column = columns_[Column];
-    if (column.format == TColumnFormat::Text) {
-        const char* text = column.texts[Row];
-        if (!text) return false;
-        Data.Text = std::string_view(text, column.lengths[Row]);
-        return true;
-    }
-    if (column.IsNull(Row)) return false;
-    if (column.format == TColumnFormat::Float)
-        Data.Float = column.floats[Row];
-    else
-        Data.Integer = column.integers[Row];
-    return true;
+// A row that raised halfway leaves no null behind for the row that takes its place.
+void TResultStore::ForgetRow(uint32_t At) {
+    for (auto& column : columns_)
+        if (column.numberTail) column.numberTail->nulls[At >> 6] &= ~(uint64_t{1} << (At & 63));
 }
 
 void TResultStore::Get(uint32_t First, size_t Column, std::span<TStoredValue> Values) const {
-    const auto& column = columns_[Column];
-    const auto each = [&](auto&& Read) {
-        for (size_t i = 0; i < Values.size(); ++i)
-            Read(First + static_cast<uint32_t>(i), Values[i]);
-    };
-    if (column.format == TColumnFormat::Text)
-        return each([&column](uint32_t Row, TStoredValue& Value) {
-            const char* text = column.texts[Row];
-            Value.Present = text != nullptr;
-            if (text) Value.Data.Text = std::string_view(text, column.lengths[Row]);
-        });
-    if (column.format == TColumnFormat::Float)
-        return each([&column](uint32_t Row, TStoredValue& Value) {
-            Value.Present = !column.IsNull(Row);
-            Value.Data.Float = column.floats[Row];
-        });
-    each([&column](uint32_t Row, TStoredValue& Value) {
-        Value.Present = !column.IsNull(Row);
-        Value.Data.Integer = column.integers[Row];
-    });
+    for (size_t i = 0; i < Values.size(); ++i)
+        Values[i].Present = Get(First + static_cast<uint32_t>(i), Column, Values[i].Data);
 }
