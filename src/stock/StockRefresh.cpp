@@ -11,6 +11,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <memory>
@@ -287,6 +288,8 @@ void PlaceStocks(TStockTables& Tables, TPreparedProducts& Prepared, const std::v
     // the memory of a product some places ahead is announced, so that the waits for it overlap.
     constexpr size_t Ahead = 16;
     const auto& byCode = Prepared.ByCode;
+    // Nothing looks at the query's cursor meanwhile: it moves to its end once, as the pass moves it row by row.
+    const int products = Produtos.RecordCount();
     for (size_t at = 0; at < byCode.size(); ++at) {
         const auto [code, row] = byCode[at];
         const int position = static_cast<int>(row);
@@ -301,10 +304,12 @@ void PlaceStocks(TStockTables& Tables, TPreparedProducts& Prepared, const std::v
             for (size_t branch = 0; branch < branches; ++branch)
                 made.memEstoque.PrefetchNumber(static_cast<int>(byCode[at + Ahead].Position),
                                                *made.StockFields[branch + 1]);
-        Produtos.Next();
-        Host.SetGaugeProgress(Produtos.RecNo());
+        // Where the pass's Next leaves the query's cursor: on the next row, on the last one at the end.
+        Host.SetGaugeProgress(std::min(static_cast<int>(at) + 2, products));
         KeepLive(Host);
     }
+    Produtos.SetRecNo(products);
+    Produtos.Next();
     for (size_t branch = 0; branch < branches; ++branch)
         if (const TBranchHit* hit = lastHit[branch].second)
             Tables.BranchTables[branch].Table->SetRecNo(static_cast<int>(hit->Position) + 1);
