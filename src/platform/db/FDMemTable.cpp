@@ -197,7 +197,6 @@ void TFDMemTable::PrefetchLocate(const std::string& KeyFields, int32_t Key) cons
     if (indexed_ && indexed_ == FindField(KeyFields)) index_.Prefetch(Key);
 }
 
-
 void TFDMemTable::TakeRows(TFDMemTable& Source) {
     for (const auto* table : {this, &Source}) {
         table->CheckActive();
