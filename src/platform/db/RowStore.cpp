@@ -45,14 +45,6 @@ uint32_t TRowStore::Append(const std::vector<TPendingValue>& Values) {
     return static_cast<uint32_t>(nulls_.Size() - 1);
 }
 
-uint32_t TRowStore::Append(std::span<const TFieldData> Values, uint32_t NullBits) {
-    CheckRoom();
-    for (size_t i = 0; i < columns_.size(); ++i)
-        AppendValue(columns_[i], (NullBits >> i) & 1u, Values[i].Integer, Values[i].Float, Values[i].Text);
-    nulls_.PushBack(NullBits);
-    return static_cast<uint32_t>(nulls_.Size() - 1);
-}
-
 uint32_t TRowStore::AppendRows(std::span<const TFieldData> Values, std::span<const uint32_t> NullBits) {
     const size_t rows = NullBits.size();
     if (Values.size() != rows * columns_.size()) throw EDatabaseError("A stored row needs a value per stored field");
@@ -98,17 +90,9 @@ void TRowStore::AppendValue(TColumn& Column, bool Null, int64_t Integer, double 
 
 void TRowStore::AppendText(TColumn& Column, bool Null, std::string_view Text) {
     if ((Column.textEnds.Size() & TextBlockMask) == 0) {
-        size_t room = 0;
-        if (!Column.texts.empty()) {
-            std::string& full = Column.texts.back();
-            // A full block keeps no room it will not use, unless the room is small: moving its text to a place of
-            // its size would touch as much fresh memory again.
-            if (full.capacity() > full.size() + full.size() / 4) full.shrink_to_fit();
-            // A block's texts are mostly about as long as the last one's: room for them at once spares the doublings
-            // on the way, each of which copies the text into fresh memory.
-            room = full.size() + full.size() / 8;
-        }
-        Column.texts.emplace_back().reserve(room);
+        // A full block keeps no room it will not use.
+        if (!Column.texts.empty()) Column.texts.back().shrink_to_fit();
+        Column.texts.emplace_back();
     }
     std::string& text = Column.texts.back();
     if (!Null) {

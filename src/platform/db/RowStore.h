@@ -28,11 +28,10 @@ public:
     void Clear();
     std::vector<TFieldType> Types() const;
     uint32_t Append(const std::vector<TPendingValue>& Values);
-    // The same with the values as fields read them, one per column, and a bit per column set where it is null.
-    uint32_t Append(std::span<const TFieldData> Values, uint32_t NullBits);
-    // Several rows of those at once, Values holding every row's value of one column after another's and NullBits a
-    // word per row: a column is filled for every row before the next column, which on a million rows costs a good
-    // part less than filling row after row. Returns the first row's number.
+    // Several rows with the values as fields read them, Values holding every row's value of one column after
+    // another's and NullBits a word per row, a bit per column set where it is null: a column is filled for every row
+    // before the next column, which on a million rows costs a good part less than filling row after row. Returns the
+    // first row's number.
     uint32_t AppendRows(std::span<const TFieldData> Values, std::span<const uint32_t> NullBits);
     // Inline: every read of a field of a million rows comes here.
     bool Get(uint32_t Row, size_t Column, TFieldData& Data) const;
