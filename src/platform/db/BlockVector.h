@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -31,6 +33,12 @@ public:
     }
     const T& operator[](size_t Index) const { return blocks_[Index >> BlockShift][Index & kMask]; }
     T& operator[](size_t Index) { return blocks_[Index >> BlockShift][Index & kMask]; }
+    // The elements from Index on to the end of its block or of the sequence: a walk over many reads them a block at a
+    // time.
+    std::span<const T> Run(size_t Index) const {
+        const size_t end = std::min(size_, (Index | kMask) + 1);
+        return {&blocks_[Index >> BlockShift][Index & kMask], end - Index};
+    }
     size_t Size() const { return size_; }
     size_t MemoryUsed() const { return blocks_.size() * kBlockSize * sizeof(T) + blocks_.capacity() * sizeof(void*); }
     void Clear() {

@@ -219,19 +219,17 @@ void TFDMemTable::TakeRows(TFDMemTable& Source) {
     DataEvent(TDataEvent::deDataSetChange);
 }
 
-void TFDMemTable::SetNumber(int Position, const TField& Field, const TFieldData& Data) {
+void TFDMemTable::RefuseRun() const {
     CheckActive();
-    const int column = column_[static_cast<size_t>(FieldIndex(Field))];
-    if (column < 0) DatabaseError("A calculated field has no stored value: '" + Field.FieldName() + "'");
-    if (indexed_ == &Field) DatabaseError("A key of Locate's index cannot be rewritten: '" + Field.FieldName() + "'");
-    store_.SetNumber(BaseRowAt(Position), static_cast<size_t>(column), Data);
-    if (Position == CurrentIndex()) InvalidateCalcFields();
+    if (viewed_ || anyDeleted_) DatabaseError("A run of stored values needs a table without a view or deleted rows");
+    DatabaseError("Record index out of range");
 }
 
-void TFDMemTable::PrefetchNumber(int Position, const TField& Field) const {
-    if (!Active() || &Field.DataSet() != this || Position < 0 || Position >= BaseCount()) return;
-    const int column = column_[static_cast<size_t>(FieldIndex(Field))];
-    if (column >= 0) store_.PrefetchNumber(BaseRowAt(Position), static_cast<size_t>(column));
+void TFDMemTable::RefuseRewrite(const TField& Field) const {
+    CheckActive();
+    if (column_[static_cast<size_t>(FieldIndex(Field))] < 0)
+        DatabaseError("A calculated field has no stored value: '" + Field.FieldName() + "'");
+    DatabaseError("A key of Locate's index cannot be rewritten: '" + Field.FieldName() + "'");
 }
 
 void TFDMemTable::SetView(const std::vector<uint32_t>& Positions) {
@@ -275,11 +273,6 @@ void TFDMemTable::MoveTo(const std::optional<uint32_t>& Row) {
     SetCurrent(index, index < 0);
     InvalidateCalcFields();
     DataEvent(TDataEvent::deDataSetChange);
-}
-
-int TFDMemTable::BaseCount() const {
-    if (!Active()) return 0;
-    return static_cast<int>(anyDeleted_ ? order_.size() : store_.Size());
 }
 
 int TFDMemTable::RecordCount() const {

@@ -29,6 +29,10 @@ public:
     // A stored field's place among the values of AppendStored, and how many values there are.
     size_t StoredColumn(const TField& Field) const;
     size_t StoredCount() const { return pending_.size(); }
+    // The values of the whole-number stored column Column (its StoredColumn) in the rows from Position on, as many as
+    // lie together, where they are not null: for a walk over a large table's rows that reads a column or two of each.
+    // The table is open, without a view or deleted rows, and holds the row at Position.
+    std::span<const int32_t> IntegerRun(int Position, size_t Column) const;
     // Removes the current row; the next row becomes current, or the previous one after the last.
     void Delete() override;
     // Exact search on one whole-number key field, from the first row in table order. A miss leaves
@@ -124,6 +128,10 @@ protected:
     void CheckBrowseMode() override;
 
 private:
+    // Raises the error of a SetNumber that cannot rewrite Field.
+    [[noreturn]] void RefuseRewrite(const TField& Field) const;
+    // Raises the error of an IntegerRun that the table cannot give.
+    [[noreturn]] void RefuseRun() const;
     struct TNumberColumn {
         size_t Column;
         bool Float;
@@ -168,3 +176,28 @@ private:
     size_t indexedColumn_ = 0; // the stored column of indexed_
     TLocateIndex index_;
 };
+
+// Inline: the product pass rewrites and prefetches the stocks of every product.
+inline int TFDMemTable::BaseCount() const {
+    if (!Active()) return 0;
+    return static_cast<int>(anyDeleted_ ? order_.size() : store_.Size());
+}
+
+inline void TFDMemTable::SetNumber(int Position, const TField& Field, const TFieldData& Data) {
+    if (!Active()) RefuseRewrite(Field);
+    const int column = column_[static_cast<size_t>(FieldIndex(Field))];
+    if (column < 0 || indexed_ == &Field) RefuseRewrite(Field);
+    store_.SetNumber(BaseRowAt(Position), static_cast<size_t>(column), Data);
+    if (Position == CurrentIndex()) InvalidateCalcFields();
+}
+
+inline void TFDMemTable::PrefetchNumber(int Position, const TField& Field) const {
+    if (!Active() || &Field.DataSet() != this || Position < 0 || Position >= BaseCount()) return;
+    const int column = column_[static_cast<size_t>(FieldIndex(Field))];
+    if (column >= 0) store_.PrefetchNumber(BaseRowAt(Position), static_cast<size_t>(column));
+}
+
+inline std::span<const int32_t> TFDMemTable::IntegerRun(int Position, size_t Column) const {
+    if (viewed_ || anyDeleted_ || Position < 0 || Position >= BaseCount()) RefuseRun();
+    return store_.IntegerRun(static_cast<uint32_t>(Position), Column);
+}

@@ -31,7 +31,11 @@ bool SeparatorSurvivesText(const std::string& Separator) {
 std::optional<double> ShortDecimalThroughText(double Value) {
     constexpr double Scale = 1e4;
     constexpr double Limit = 1e15;
-    const double digits = std::nearbyint(Value * Scale);
+    // Rounded to a whole number by the addition, in the processor's mode (nearest, ties to even) as nearbyint
+    // rounds, without a call: below 2^51 the sum keeps no fraction. The rest are left as they are, beyond Limit.
+    constexpr double Rounding = 0x1.8p52;
+    const double scaled = Value * Scale;
+    const double digits = std::fabs(scaled) < 0x1p51 ? (scaled + Rounding) - Rounding : scaled;
     if (!(std::fabs(digits) < Limit) || digits == 0 || digits / Scale != Value) return std::nullopt;
     return static_cast<double>(static_cast<long double>(digits) / static_cast<long double>(Scale));
 }
@@ -107,7 +111,9 @@ void TFieldTextCopy::ValuesOf(std::span<const TStoredValue> Sources, std::span<T
     case TWay::WholeToFloat:
         return each(WholeToFloat);
     case TWay::FloatToFloat:
-        return each(FloatToFloat);
+        // The separator is the same for every value.
+        if (!SeparatorSurvivesText(FormatSettings().DecimalSeparator)) return each(FloatToFloat);
+        return each(FloatThroughText);
     case TWay::AnsiText:
         return each([this](const TFieldData* Source, TFieldData& Value) { return AnsiText(Source, Value); });
     case TWay::ThroughText:
@@ -144,6 +150,12 @@ TFieldTextCopy::TOutcome TFieldTextCopy::WholeToFloat(const TFieldData* Source, 
 TFieldTextCopy::TOutcome TFieldTextCopy::FloatToFloat(const TFieldData* Source, TFieldData& Data) {
     if (!Source) return TOutcome::Null;
     if (!SeparatorSurvivesText(FormatSettings().DecimalSeparator)) return TOutcome::Target;
+    return FloatThroughText(Source, Data);
+}
+
+// The same once the separator is known to survive the text.
+TFieldTextCopy::TOutcome TFieldTextCopy::FloatThroughText(const TFieldData* Source, TFieldData& Data) {
+    if (!Source) return TOutcome::Null;
     if (const auto copied = ShortDecimalThroughText(Source->Float)) {
         Data = {};
         Data.Float = *copied;
@@ -168,8 +180,9 @@ TFieldTextCopy::TOutcome TFieldTextCopy::FloatToFloat(const TFieldData* Source, 
 TFieldTextCopy::TOutcome TFieldTextCopy::AnsiText(const TFieldData* Source, TFieldData& Data) const {
     std::string_view text;
     if (Source) text = Source->Text;
-    text = text.substr(0, text.find('\0'));
+    // Cut at the size first: only what is kept is looked through for a NUL.
+    text = text.substr(0, static_cast<size_t>(target_.Size()));
     Data = {};
-    Data.Text = text.substr(0, static_cast<size_t>(target_.Size()));
+    Data.Text = text.substr(0, text.find('\0'));
     return TOutcome::Value;
 }

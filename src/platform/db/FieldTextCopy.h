@@ -36,6 +36,7 @@ private:
     static TOutcome Whole(const TFieldData* Source, TFieldData& Data);
     static TOutcome WholeToFloat(const TFieldData* Source, TFieldData& Data);
     static TOutcome FloatToFloat(const TFieldData* Source, TFieldData& Data);
+    static TOutcome FloatThroughText(const TFieldData* Source, TFieldData& Data);
     TOutcome AnsiText(const TFieldData* Source, TFieldData& Data) const;
 
     const TField& source_;

@@ -51,6 +51,11 @@ public:
     int32_t AsInteger() const override;
     // What AsInteger reads of a stored Value, for a caller that reads the stored values without the field.
     static int32_t IntegerOf(double Value) {
+        // A whole number of 32 bits, as a stock nearly always is, is its own rounding, without the extended unit.
+        if (Value >= -0x1p31 && Value < 0x1p31) {
+            const auto whole = static_cast<int32_t>(Value);
+            if (static_cast<double>(whole) == Value) return whole;
+        }
         // Out-of-range values have no defined result; the low 32 bits keep the conversion free of UB.
         return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(Round(Value))));
     }

@@ -2,6 +2,7 @@
 
 #include "platform/sysutils/Exceptions.h"
 
+#include <algorithm>
 #include <limits>
 
 void TRowStore::Define(const std::vector<TFieldType>& Types) {
@@ -64,8 +65,8 @@ uint32_t TRowStore::AppendRows(std::span<const TFieldData> Values, std::span<con
                 column.floats.PushBack(null(row) ? 0.0 : value(row).Float);
             break;
         default:
-            for (size_t row = 0; row < rows; ++row)
-                AppendText(column, null(row), value(row).Text);
+            for (size_t row = 0; row < rows;)
+                row = AppendTexts(column, NullBits, i, Values.subspan(i * rows, rows), row);
             break;
         }
     }
@@ -89,18 +90,54 @@ void TRowStore::AppendValue(TColumn& Column, bool Null, int64_t Integer, double 
 }
 
 void TRowStore::AppendText(TColumn& Column, bool Null, std::string_view Text) {
-    if ((Column.textEnds.Size() & TextBlockMask) == 0) {
-        // A full block keeps no room it will not use.
-        if (!Column.texts.empty()) Column.texts.back().shrink_to_fit();
-        Column.texts.emplace_back();
-    }
+    if ((Column.textEnds.Size() & TextBlockMask) == 0) StartTextBlock(Column);
     std::string& text = Column.texts.back();
     if (!Null) {
-        if (text.size() + Text.size() > std::numeric_limits<uint32_t>::max())
-            throw EDatabaseError("Too much text in a memory table");
+        CheckTextRoom(text, Text.size());
         text += Text;
     }
     Column.textEnds.PushBack(static_cast<uint32_t>(text.size()));
+}
+
+// The rows from First on that go into the column's current block of texts, or into a new one; returns the row
+// after them. Their room is taken at once, and as much again as the rest of the block would take at their mean
+// length: a block grown a row at a time reallocates and copies itself some ten times, into memory the kernel must
+// give afresh each time.
+size_t TRowStore::AppendTexts(TColumn& Column, std::span<const uint32_t> NullBits, size_t Bit,
+                              std::span<const TFieldData> Values, size_t First) {
+    if ((Column.textEnds.Size() & TextBlockMask) == 0) StartTextBlock(Column);
+    const size_t free = TextBlockRows - (Column.textEnds.Size() & TextBlockMask);
+    const size_t end = std::min(Values.size(), First + free);
+    const auto null = [&](size_t Row) { return ((NullBits[Row] >> Bit) & 1u) != 0; };
+    size_t bytes = 0;
+    for (size_t row = First; row < end; ++row)
+        if (!null(row)) bytes += Values[row].Text.size();
+    std::string& text = Column.texts.back();
+    CheckTextRoom(text, bytes);
+    if (text.capacity() < text.size() + bytes) {
+        const size_t rows = end - First;
+        const size_t rest = (free - rows) * bytes / rows;
+        text.reserve(text.size() + bytes + rest);
+    }
+    for (size_t row = First; row < end; ++row) {
+        if (!null(row)) text += Values[row].Text;
+        Column.textEnds.PushBack(static_cast<uint32_t>(text.size()));
+    }
+    return end;
+}
+
+void TRowStore::StartTextBlock(TColumn& Column) {
+    // A full block keeps no room worth giving back.
+    if (!Column.texts.empty()) {
+        std::string& full = Column.texts.back();
+        if (full.capacity() - full.size() > full.size() / 16) full.shrink_to_fit();
+    }
+    Column.texts.emplace_back();
+}
+
+void TRowStore::CheckTextRoom(const std::string& Text, size_t Bytes) {
+    if (Text.size() + Bytes > std::numeric_limits<uint32_t>::max())
+        throw EDatabaseError("Too much text in a memory table");
 }
 
 std::string_view TRowStore::Text(const TColumn& Column, uint32_t Row) {
@@ -108,27 +145,8 @@ std::string_view TRowStore::Text(const TColumn& Column, uint32_t Row) {
     return std::string_view(Column.texts[Row >> TextBlockShift]).substr(begin, Column.textEnds[Row] - begin);
 }
 
-void TRowStore::SetNumber(uint32_t Row, size_t Column, const TFieldData& Data) {
-    auto& column = columns_[Column];
-    if (column.type == TFieldType::ftInteger)
-        column.integers[Row] = static_cast<int32_t>(Data.Integer);
-    else if (column.type == TFieldType::ftFloat)
-        column.floats[Row] = Data.Float;
-    else
-        throw EDatabaseError("Only a number can be rewritten in place in a memory table");
-    nulls_[Row] &= ~(1u << Column);
-}
-
-void TRowStore::PrefetchNumber(uint32_t Row, size_t Column) const {
-    if (Row >= Size()) return;
-    const auto& column = columns_[Column];
-    if (column.type == TFieldType::ftInteger)
-        __builtin_prefetch(&column.integers[Row], 1);
-    else if (column.type == TFieldType::ftFloat)
-        __builtin_prefetch(&column.floats[Row], 1);
-    else
-        return;
-    __builtin_prefetch(&nulls_[Row], 1);
+void TRowStore::RefuseRewrite() {
+    throw EDatabaseError("Only a number can be rewritten in place in a memory table");
 }
 
 size_t TRowStore::MemoryUsed() const {

@@ -40,6 +40,10 @@ public:
     uint32_t NullBits(uint32_t Row) const { return nulls_[Row]; }
     int32_t Integer(uint32_t Row, size_t Column) const { return columns_[Column].integers[Row]; }
     double Float(uint32_t Row, size_t Column) const { return columns_[Column].floats[Row]; }
+    // An integer column's values from Row on to the end of their block, Row within the store.
+    std::span<const int32_t> IntegerRun(uint32_t Row, size_t Column) const {
+        return columns_[Column].integers.Run(Row);
+    }
     // Rewrites the value of a stored row's integer or float column; a text cannot change its length in place.
     void SetNumber(uint32_t Row, size_t Column, const TFieldData& Data);
     // Starts bringing the memory SetNumber(Row, Column, ...) writes and Get reads into the cache, so that work on
@@ -60,12 +64,18 @@ private:
         TBlockVector<uint32_t> textEnds; // where each row's text ends in its block's text
     };
     static constexpr int TextBlockShift = 12;
-    static constexpr uint32_t TextBlockMask = (1u << TextBlockShift) - 1;
+    static constexpr uint32_t TextBlockRows = 1u << TextBlockShift;
+    static constexpr uint32_t TextBlockMask = TextBlockRows - 1;
     void AppendValue(TColumn& Column, bool Null, int64_t Integer, double Float, std::string_view Text);
     static void AppendText(TColumn& Column, bool Null, std::string_view Text);
+    static size_t AppendTexts(TColumn& Column, std::span<const uint32_t> NullBits, size_t Bit,
+                              std::span<const TFieldData> Values, size_t First);
+    static void StartTextBlock(TColumn& Column);
+    static void CheckTextRoom(const std::string& Text, size_t Bytes);
     void CheckRoom(size_t Rows = 1) const;
     // Out of line, so that reading a number stays small enough to be compiled into its caller.
     static std::string_view Text(const TColumn& Column, uint32_t Row);
+    [[noreturn]] static void RefuseRewrite();
 
     std::vector<TColumn> columns_;
     TBlockVector<uint32_t> nulls_; // a bit per column, set where the value is null
@@ -85,4 +95,28 @@ inline bool TRowStore::Get(uint32_t Row, size_t Column, TFieldData& Data) const 
         Data.Text = Text(column, Row);
         return true;
     }
+}
+
+// Inline: the product pass rewrites and prefetches the stocks of every product.
+inline void TRowStore::SetNumber(uint32_t Row, size_t Column, const TFieldData& Data) {
+    auto& column = columns_[Column];
+    if (column.type == TFieldType::ftInteger)
+        column.integers[Row] = static_cast<int32_t>(Data.Integer);
+    else if (column.type == TFieldType::ftFloat)
+        column.floats[Row] = Data.Float;
+    else
+        RefuseRewrite();
+    nulls_[Row] &= ~(1u << Column);
+}
+
+inline void TRowStore::PrefetchNumber(uint32_t Row, size_t Column) const {
+    if (Row >= Size()) return;
+    const auto& column = columns_[Column];
+    if (column.type == TFieldType::ftInteger)
+        __builtin_prefetch(&column.integers[Row], 1);
+    else if (column.type == TFieldType::ftFloat)
+        __builtin_prefetch(&column.floats[Row], 1);
+    else
+        return;
+    __builtin_prefetch(&nulls_[Row], 1);
 }
