@@ -141,23 +141,60 @@ double StockOf(const TField& Stock, const TStoredValue& Value) {
 }
 
 // The code and the stock of the row the block stored at Position, from the block or, for a row stored through its
-// target, from the table, unless it has no code.
-void AddHit(TBranchHits& Rows, const TFDMemTable& Table, const TField& Codprod, const TField& Estoque,
-            TStoredBlock& Block, size_t Row, uint32_t Position, size_t CodeColumn, size_t StockColumn) {
+// target, from the table; nothing for a row without a code, which is no key of Locate's.
+std::optional<TBranchHit> HitOf(const TFDMemTable& Table, const TField& Codprod, const TField& Estoque,
+                                TStoredBlock& Block, size_t Row, uint32_t Position, size_t CodeColumn,
+                                size_t StockColumn) {
     TFieldData code;
     TFieldData stock;
-    const bool stored = Block.ThroughTarget(Row);
     const TFieldData* codeValue = Block.Value(CodeColumn, Row);
     const TFieldData* stockValue = Block.Value(StockColumn, Row);
-    if (stored) {
+    if (Block.ThroughTarget(Row)) {
         codeValue = Table.StoredValue(static_cast<int>(Position), Codprod, code) ? &code : nullptr;
         stockValue = Table.StoredValue(static_cast<int>(Position), Estoque, stock) ? &stock : nullptr;
     }
-    // A row without a code is no key of Locate's.
-    if (!codeValue) return;
-    Rows.push_back({static_cast<int32_t>(codeValue->Integer), Position,
-                    stockValue ? static_cast<int32_t>(stockValue->Integer) : 0});
+    if (!codeValue) return std::nullopt;
+    return TBranchHit{static_cast<int32_t>(codeValue->Integer), Position,
+                      stockValue ? static_cast<int32_t>(stockValue->Integer) : 0};
 }
+
+// A list's hits as its rows are stored. While every row's code is greater than the one before it, the rows are their
+// own hits and none is held; the first row that breaks the rise has the rows before it held as hits, and every row
+// after them is held too.
+class THitsMade {
+public:
+    // Table holds no row yet: only then can its rows be the hits.
+    THitsMade(const TFDMemTable& Table, const TField& Codprod, const TField& Estoque)
+        : table_(Table), codprod_(Codprod), estoque_(Estoque), rising_(Table.RecordCount() == 0) {}
+
+    void Add(const std::optional<TBranchHit>& Hit, uint32_t Position) {
+        if (rising_ && Hit && (Position == 0 || Hit->Code > last_)) {
+            last_ = Hit->Code;
+            return;
+        }
+        if (rising_) HoldRowsBefore(Position);
+        if (Hit) held_.push_back(*Hit);
+    }
+    TBranchHits Hits(uint32_t Rows) {
+        return rising_ ? TBranchHits::OfListRows(Rows) : TBranchHits::Of(std::move(held_));
+    }
+
+private:
+    void HoldRowsBefore(uint32_t Position) {
+        rising_ = false;
+        held_.reserve(static_cast<size_t>(table_.RecordCount()));
+        const TListRows rows(table_, codprod_, estoque_);
+        for (uint32_t row = 0; row < Position; ++row)
+            held_.push_back(rows.At(row));
+    }
+
+    const TFDMemTable& table_;
+    const TField& codprod_;
+    const TField& estoque_;
+    bool rising_;
+    int32_t last_ = 0;
+    std::vector<TBranchHit> held_;
+};
 
 } // namespace
 
@@ -177,8 +214,7 @@ TBranchHits CopyBranchRows(TDataSet& Rows, TFDMemTable& Table, TIntegerField& Co
     const size_t stockColumn = Table.StoredColumn(Estoque);
     TSourceRows source(Rows, {&codprod.Source(), qtestoque});
     TStoredBlock block(Table);
-    TBranchHits rows;
-    rows.reserve(static_cast<size_t>(Rows.RecordCount()));
+    THitsMade hits(Table, Codprod, Estoque);
     source.ForEachBlock([&](int First, size_t Count) {
         block.Start(Count);
         if (whole) {
@@ -197,14 +233,15 @@ TBranchHits CopyBranchRows(TDataSet& Rows, TFDMemTable& Table, TIntegerField& Co
             Estoque.SetAsInteger(WholeQuantity(qtestoque->AsFloat()));
             Table.Post();
         });
-        for (size_t row = 0; row < Count; ++row)
-            AddHit(rows, Table, Codprod, Estoque, block, row, base + static_cast<uint32_t>(row), codeColumn,
-                   stockColumn);
+        for (size_t row = 0; row < Count; ++row) {
+            const uint32_t position = base + static_cast<uint32_t>(row);
+            hits.Add(HitOf(Table, Codprod, Estoque, block, row, position, codeColumn, stockColumn), position);
+        }
         Live();
         return true;
     });
     PastTheEnd(Rows);
-    return HitsOf(std::move(rows));
+    return hits.Hits(static_cast<uint32_t>(Table.RecordCount()));
 }
 
 TProductCopies::TProductCopies(TDataSet& Rows, TStockTables& Tables)

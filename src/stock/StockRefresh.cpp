@@ -246,28 +246,62 @@ void PlaceStock(TFDMemTable& Rows, int Position, const TField& Column, const TBr
 // A branch's hits, walked in the order of the codes.
 class THitWalk {
 public:
-    explicit THitWalk(const TBranchHits& Hits) : hits_(Hits) {}
-    // What a lookup of Code finds: codes are asked for in their order.
-    const TBranchHit* Find(int32_t Code) {
-        while (at_ < hits_.size() && hits_[at_].Code < Code)
+    THitWalk(const TBranchHits& Hits, const TBranchTable& List)
+        : hits_(Hits), count_(Hits.Count()), rows_(*List.Table, *List.codprod, *List.estoque) {}
+    // Whether a lookup of Code finds something, and what in Hit: codes are asked for in their order. (A hit handed
+    // back whole in an optional is written field by field and read back at once, which the processor makes wait.)
+    bool Find(int32_t Code, TBranchHit& Hit) { return hits_.ListRows() ? FindInList(Code, Hit) : FindHeld(Code, Hit); }
+
+private:
+    bool FindHeld(int32_t Code, TBranchHit& Hit) {
+        const auto& held = hits_.Held();
+        while (at_ < count_ && held[at_].Code < Code)
             ++at_;
         // The hits were written on a reading thread, and the prefetchers do not bring them over from its cache soon
         // enough by themselves.
-        if (at_ + PrefetchedHits < hits_.size()) __builtin_prefetch(&hits_[at_ + PrefetchedHits]);
-        if (at_ == hits_.size() || hits_[at_].Code != Code) return nullptr;
-        return &hits_[at_];
+        if (at_ + PrefetchedHits < count_) __builtin_prefetch(&held[at_ + PrefetchedHits]);
+        if (at_ == count_ || held[at_].Code != Code) return false;
+        Hit = held[at_];
+        return true;
+    }
+    // The list's rows are read a run of them at a time.
+    bool FindInList(int32_t Code, TBranchHit& Hit) {
+        for (; at_ < count_; ++at_) {
+            if (at_ - start_ >= codes_.size()) {
+                start_ = at_;
+                codes_ = rows_.Codes(static_cast<uint32_t>(at_));
+                stocks_ = rows_.Stocks(static_cast<uint32_t>(at_));
+            }
+            const size_t in = at_ - start_;
+            // Written on a reading thread as well.
+            if (in + PrefetchedRows < codes_.size()) {
+                __builtin_prefetch(&codes_[in + PrefetchedRows]);
+                __builtin_prefetch(&stocks_[in + PrefetchedRows]);
+            }
+            if (codes_[in] < Code) continue;
+            if (codes_[in] != Code) return false;
+            Hit = {Code, static_cast<uint32_t>(at_), stocks_[in]};
+            return true;
+        }
+        return false;
     }
 
-private:
     static constexpr size_t PrefetchedHits = 32;
+    static constexpr size_t PrefetchedRows = 64;
     const TBranchHits& hits_;
+    const size_t count_;
+    const TListRows rows_;
     size_t at_ = 0;
+    // The run of the list's rows from start_ on.
+    size_t start_ = 0;
+    std::span<const int32_t> codes_;
+    std::span<const int32_t> stocks_;
 };
 
 // Makes current the row of a branch's list that Locate finds for Code, if any, as Locate leaves it.
-const TBranchHit* LocateHit(TFDMemTable& Table, const TBranchHits& Hits, int32_t Code) {
-    const TBranchHit* hit = FindHit(Hits, Code);
-    if (hit) Table.SetRecNo(static_cast<int>(hit->Position) + 1);
+std::optional<TBranchHit> LocateHit(const TBranchTable& List, const TBranchHits& Hits, int32_t Code) {
+    const auto hit = FindHit(Hits, TListRows(*List.Table, *List.codprod, *List.estoque), Code);
+    if (hit) List.Table->SetRecNo(static_cast<int>(hit->Position) + 1);
     return hit;
 }
 
@@ -281,9 +315,11 @@ void PlaceStocks(TStockTables& Tables, TPreparedProducts& Prepared, const std::v
                  TUniQuery& Produtos, TRunMatches& Matches, TStockRefreshHost& Host) {
     TStockTables& made = Prepared.Tables;
     const size_t branches = Tables.BranchTables.size();
-    // Per branch, the last product in the store's order with a hit, and the hit.
-    std::vector<std::pair<uint32_t, const TBranchHit*>> lastHit(branches, {0, nullptr});
-    std::vector<THitWalk> walks(Hits.begin(), Hits.end());
+    // Per branch, the last product in the store's order with a hit, and the hit's position in the list.
+    std::vector<std::optional<std::pair<uint32_t, uint32_t>>> lastHit(branches);
+    std::vector<THitWalk> walks;
+    for (size_t branch = 0; branch < branches; ++branch)
+        walks.emplace_back(Hits[branch], Tables.BranchTables[branch]);
     // In the order of the codes, the rows rewritten lie all over the table (it is in the order of the descriptions):
     // the memory of a product some places ahead is announced, so that the waits for it overlap.
     constexpr size_t Ahead = 16;
@@ -294,11 +330,11 @@ void PlaceStocks(TStockTables& Tables, TPreparedProducts& Prepared, const std::v
         const auto [code, row] = byCode[at];
         const int position = static_cast<int>(row);
         for (size_t branch = 0; branch < branches; ++branch) {
-            const TBranchHit* hit = walks[branch].Find(code);
-            if (!hit) continue;
-            PlaceStock(made.memEstoque, position, *made.StockFields[branch + 1], *hit);
-            Matches[branch][hit->Position] = true;
-            if (!lastHit[branch].second || row > lastHit[branch].first) lastHit[branch] = {row, hit};
+            TBranchHit hit{};
+            if (!walks[branch].Find(code, hit)) continue;
+            PlaceStock(made.memEstoque, position, *made.StockFields[branch + 1], hit);
+            Matches[branch][hit.Position] = true;
+            if (!lastHit[branch] || row > lastHit[branch]->first) lastHit[branch] = {row, hit.Position};
         }
         if (at + Ahead < byCode.size())
             for (size_t branch = 0; branch < branches; ++branch)
@@ -311,8 +347,7 @@ void PlaceStocks(TStockTables& Tables, TPreparedProducts& Prepared, const std::v
     Produtos.SetRecNo(products);
     Produtos.Next();
     for (size_t branch = 0; branch < branches; ++branch)
-        if (const TBranchHit* hit = lastHit[branch].second)
-            Tables.BranchTables[branch].Table->SetRecNo(static_cast<int>(hit->Position) + 1);
+        if (lastHit[branch]) Tables.BranchTables[branch].Table->SetRecNo(static_cast<int>(lastHit[branch]->second) + 1);
     Tables.memEstoque.TakeRows(made.memEstoque);
 }
 
@@ -358,7 +393,7 @@ int CodesWithoutProduct(const TBranch& Branch, const TBranchHits& Hits, const st
         KeepLive(Host);
         TFieldData code;
         if (!table.StoredValue(static_cast<int>(row), *Branch.table.codprod, code)) continue;
-        const TBranchHit* hit = LocateHit(table, Hits, static_cast<int32_t>(code.Integer));
+        const auto hit = LocateHit(Branch.table, Hits, static_cast<int32_t>(code.Integer));
         if (hit && hit->Position == row) ++count;
     }
     return count;

@@ -26,8 +26,13 @@ inline TStockValues StockValuesOf(std::span<const int32_t> Stocks, double Price,
     for (const int32_t stock : Stocks)
         sum += static_cast<uint32_t>(stock);
     const auto stock = static_cast<int32_t>(sum);
-    // Each product is formed in extended precision and rounded once to a double.
-    const auto product = [stock](double Price) { return static_cast<double>(static_cast<long double>(stock) * Price); };
+    // Each product is formed in extended precision and rounded once to a double. A stock of fewer than 12 bits times
+    // a double's 53 makes at most 64, exact in extended precision, so that rounding is the double product's own.
+    const bool small = stock > -2048 && stock < 2048;
+    const auto product = [stock, small](double Price) {
+        if (small) return static_cast<double>(stock) * Price;
+        return static_cast<double>(static_cast<long double>(stock) * Price);
+    };
     return {stock, product(Price), product(Cost)};
 }
 
