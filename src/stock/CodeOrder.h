@@ -4,7 +4,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <utility>
 #include <vector>
 
@@ -15,14 +14,12 @@ struct TCodeRow {
     bool operator==(const TCodeRow&) const = default;
 };
 
-// The positions of Codes with their codes, in the order of the codes, equal codes in the order of their positions.
-// The products come in the order of their descriptions; their lookups in the branches' lists, which mostly come in
-// the order of their codes, wait for memory at every step unless they are taken in this order.
-std::vector<TCodeRow> CodeOrder(std::span<const int32_t> Codes);
-
-// The same for Rows of any kind with a Code, given in the order of their positions: a least significant digit first
-// radix sort, eleven bits a pass, three passes at most, each stable, so that equal codes keep their order. A pass
-// whose digit is the same for every code moves nothing and is left out; rows in order already are left as they are.
+// Rows of any kind with a Code, given in the order of their positions, in the order of the codes, equal codes in the
+// order of their positions. The products come in the order of their descriptions; their lookups in the branches'
+// lists, which mostly come in the order of their codes, wait for memory at every step unless they are taken in this
+// order. A least significant digit first radix sort, eleven bits a pass, three passes at most, each stable, so that
+// equal codes keep their order. A pass whose digit is the same for every code moves nothing and is left out; rows in
+// order already are left as they are.
 template <class TRow> std::vector<TRow> SortedByCode(std::vector<TRow> Rows) {
     const auto byCode = [](const TRow& A, const TRow& B) { return A.Code < B.Code; };
     if (std::is_sorted(Rows.begin(), Rows.end(), byCode)) return Rows;

@@ -279,10 +279,10 @@ bool StoredWhole(const TProductCopies& Product, const TStockTables& Tables) {
 }
 
 // The central values of a block of products, read from the fields of Product.Sources, as CentralValues copies them
-// and in the same order, with each product's code as the lookups take it added to Codes. False, with the block left
-// unfinished, at a code that is no number.
+// and in the same order, with each product's code as the lookups take it and its position added to Codes. False, with
+// the block left unfinished, at a code that is no number.
 bool TakeCentralValues(const TProductCopies& Product, TSourceRows& Source, const TStockTables& Tables,
-                       TStoredBlock& Block, std::vector<int32_t>& Codes) {
+                       TStoredBlock& Block, std::vector<TCodeRow>& Codes) {
     const TFDMemTable& table = Tables.memEstoque;
     const size_t codeColumn = table.StoredColumn(*Tables.memEstoquecodprod);
     Block.Take(codeColumn, Product.code, Source.Values(0));
@@ -291,7 +291,7 @@ bool TakeCentralValues(const TProductCopies& Product, TSourceRows& Source, const
     for (size_t row = 0; row < rows; ++row) {
         const TFieldData* code = Block.Value(codeColumn, row);
         if (!code || Block.ThroughTarget(row)) return false;
-        Codes.push_back(static_cast<int32_t>(code->Integer));
+        Codes.push_back({static_cast<int32_t>(code->Integer), static_cast<uint32_t>(Codes.size())});
     }
     Block.Take(table.StoredColumn(*Tables.memEstoquedescricao), Product.descricao, Source.Values(1));
     Block.Take(table.StoredColumn(*Tables.memEstoqueund), Product.und, Source.Values(2));
@@ -307,12 +307,12 @@ bool TakeCentralValues(const TProductCopies& Product, TSourceRows& Source, const
 // The same through the fields of the current row of Rows, for every row of the block from First on, when the fields'
 // classes leave the copies to their targets.
 bool TakeThroughTargets(const TProductCopies& Product, TDataSet& Rows, int First, size_t Count, TStoredBlock& Block,
-                        std::vector<int32_t>& Codes) {
+                        std::vector<TCodeRow>& Codes) {
     for (size_t row = 0; row < Count; ++row) {
         Rows.SetRecNo(First + static_cast<int>(row) + 1);
         const auto code = Product.Code();
         if (!code) return false;
-        Codes.push_back(*code);
+        Codes.push_back({*code, static_cast<uint32_t>(Codes.size())});
     }
     Block.AllThroughTarget();
     return true;
@@ -344,7 +344,7 @@ std::unique_ptr<TReadProduct> PrepareProducts(TDataSet& Rows, const std::stop_to
     Rows.First();
     if (Rows.Eof()) return prepared;
     const TProductCopies product(Rows, tables);
-    std::vector<int32_t> codes;
+    std::vector<TCodeRow> codes;
     codes.reserve(static_cast<size_t>(Rows.RecordCount()));
     const bool whole = StoredWhole(product, tables);
     TSourceRows source(Rows, product.Sources());
@@ -366,6 +366,6 @@ std::unique_ptr<TReadProduct> PrepareProducts(TDataSet& Rows, const std::stop_to
     });
     if (!numbered) return nullptr;
     PastTheEnd(Rows);
-    prepared->ByCode = CodeOrder(codes);
+    prepared->ByCode = SortedByCode(std::move(codes));
     return prepared;
 }

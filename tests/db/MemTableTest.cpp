@@ -542,6 +542,50 @@ TEST_F(StoredRowTest, RowsStoredInABlockAreTheRowsPostedFieldByField) {
     EXPECT_THROW(stored.AppendStored(std::span(values).first(width), std::span(nulls).first(2)), EDatabaseError);
 }
 
+// Texts that lie one after another in one buffer, as a result keeps a column's, with nulls, empty texts and a text
+// from elsewhere among them, stored in blocks over more than one block of texts, read back each as it was.
+TEST_F(StoredRowTest, TextsLyingTogetherAreStoredEachAsItWas) {
+    constexpr size_t Rows = 5000;
+    constexpr size_t BlockRows = 700;
+    std::vector<std::optional<std::string>> texts;
+    for (size_t row = 0; row < Rows; ++row)
+        texts.push_back(row % 7 == 3 ? std::nullopt
+                                     : std::optional<std::string>(row % 11 == 5 ? "" : "P" + std::to_string(row)));
+    std::string together;
+    std::vector<size_t> offsets;
+    for (const auto& text : texts) {
+        offsets.push_back(together.size());
+        together += text.value_or("");
+    }
+    const std::string elsewhere = "OUTRO";
+    std::vector<std::optional<std::string>> expected = texts;
+    const size_t width = stored.StoredCount();
+    const size_t column = stored.StoredColumn(*stored.FieldByName("descricao"));
+    for (size_t first = 0; first < Rows; first += BlockRows) {
+        const size_t count = std::min(BlockRows, Rows - first);
+        std::vector<TFieldData> values(width * count);
+        std::vector<uint32_t> nulls(count, (1u << width) - 1);
+        for (size_t row = 0; row < count; ++row) {
+            const size_t at = first + row;
+            if (!texts[at]) continue;
+            // Now and then a text comes from elsewhere, and breaks the run.
+            const bool apart = at % 100 == 50 && !texts[at]->empty();
+            values[column * count + row].Text =
+                apart ? std::string_view(elsewhere) : std::string_view(together).substr(offsets[at], texts[at]->size());
+            if (apart) expected[at] = elsewhere;
+            nulls[row] &= ~(1u << column);
+        }
+        stored.AppendStored(values, nulls);
+    }
+    ASSERT_EQ(stored.RecordCount(), static_cast<int>(Rows));
+    const TField* descricao = stored.FieldByName("descricao");
+    for (size_t row = 0; row < Rows; ++row) {
+        const TDataSet::TDisplayScope scope(stored, static_cast<int>(row) + 1);
+        EXPECT_EQ(descricao->AsString(), expected[row].value_or("")) << row;
+        if (!expected[row]) EXPECT_TRUE(descricao->IsNull()) << row;
+    }
+}
+
 // A stored field's values read a block at a time without moving are the values the cursor reads; a block past the
 // last row or a calculated field is refused.
 TEST_F(StoredRowTest, StoredValuesReadWithoutTheCursorAreTheFieldsValues) {

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <optional>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -105,3 +109,21 @@ TEST_F(StockCalcTest, TheDesignMatchesTheGridsNeeds) {
 }
 
 } // namespace
+
+// Small stocks and large ones, on both sides of where their product with a price fits 64 bits, give the extended
+// product rounded once, for prices of every magnitude and of all 53 bits.
+TEST(StockValuesTest, EveryStockGivesTheExtendedProductRoundedOnce) {
+    std::mt19937_64 random(7);
+    std::vector<double> prices = {0.1, 548.16, 1e-300, 1e300, -3.7, 0x1.fffffffffffffp0};
+    for (int i = 0; i < 200; ++i)
+        prices.push_back(std::ldexp(static_cast<double>(random() >> 11) + 1, static_cast<int>(random() % 64) - 80));
+    for (const int32_t stock : {-2049, -2048, -2047, -1, 0, 1, 2047, 2048, 2049, 728277127}) {
+        for (const double price : prices) {
+            const std::array<int32_t, 1> stocks = {stock};
+            const double extended = static_cast<double>(static_cast<long double>(stock) * price);
+            const TStockValues values = StockValuesOf(stocks, price, price);
+            EXPECT_EQ(values.Sale, extended) << stock << " " << price;
+            EXPECT_EQ(values.Cost, extended) << stock << " " << price;
+        }
+    }
+}

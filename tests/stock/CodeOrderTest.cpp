@@ -70,7 +70,10 @@ TEST_P(CodeOrderTest, PositionsComeInTheOrderOfTheirCodesTiesByPosition) {
     std::vector<TCodeRow> rows;
     for (const uint32_t position : expected)
         rows.push_back({codes[position], position});
-    EXPECT_EQ(CodeOrder(codes), rows);
+    std::vector<TCodeRow> given;
+    for (size_t position = 0; position < codes.size(); ++position)
+        given.push_back({codes[position], static_cast<uint32_t>(position)});
+    EXPECT_EQ(SortedByCode(given), rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, CodeOrderTest, testing::ValuesIn(CodeOrderCases),

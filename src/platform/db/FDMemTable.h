@@ -4,6 +4,7 @@
 #include "platform/db/LocateIndex.h"
 #include "platform/db/RowStore.h"
 
+#include <algorithm>
 #include <optional>
 #include <span>
 #include <vector>
@@ -85,6 +86,7 @@ public:
         std::vector<std::optional<double>> values(columns.size());
         const std::span<const std::optional<double>> read(values);
         const int count = RecordCount();
+        if (!viewed_ && !anyDeleted_) return ReadNumberRuns(columns, values, count, Row);
         for (int index = 0; index < count; ++index) {
             const uint32_t row = RowAt(index);
             const uint32_t nulls = store_.NullBits(row);
@@ -138,6 +140,37 @@ private:
     };
     // The stored columns of Fields, each a whole-number or float field of this table.
     std::vector<TNumberColumn> NumberColumns(std::span<const TField* const> Fields) const;
+    // ReadNumbers in a table without a view or deleted rows, where each row is at its index: the rows are read a
+    // block's run at a time, each value without a look for its block.
+    template <class Read>
+    void ReadNumberRuns(const std::vector<TNumberColumn>& Columns, std::vector<std::optional<double>>& Values,
+                        int Count, Read& Row) const {
+        struct TRun {
+            std::span<const int32_t> integers;
+            std::span<const double> floats;
+        };
+        std::vector<TRun> runs(Columns.size());
+        for (int first = 0; first < Count;) {
+            const auto row = static_cast<uint32_t>(first);
+            const std::span<const uint32_t> nulls = store_.NullRun(row);
+            for (size_t field = 0; field < Columns.size(); ++field)
+                runs[field] = Columns[field].Float ? TRun{{}, store_.FloatRun(row, Columns[field].Column)}
+                                                   : TRun{store_.IntegerRun(row, Columns[field].Column), {}};
+            const size_t rows = std::min(nulls.size(), static_cast<size_t>(Count - first));
+            for (size_t at = 0; at < rows; ++at) {
+                for (size_t field = 0; field < Columns.size(); ++field) {
+                    if ((nulls[at] >> Columns[field].Column) & 1u)
+                        Values[field].reset();
+                    else if (Columns[field].Float)
+                        Values[field] = runs[field].floats[at];
+                    else
+                        Values[field] = runs[field].integers[at];
+                }
+                Row(first + static_cast<int>(at), std::span<const std::optional<double>>(Values));
+            }
+            first += static_cast<int>(rows);
+        }
+    }
     // The stored columns of Fields, each a field of this table that is not calculated.
     std::vector<size_t> StoredColumns(std::span<const TField* const> Fields) const;
     uint32_t RowAt(int Index) const { return viewed_ ? view_[static_cast<size_t>(Index)] : BaseRowAt(Index); }

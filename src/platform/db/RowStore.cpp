@@ -119,10 +119,19 @@ size_t TRowStore::AppendTexts(TColumn& Column, std::span<const uint32_t> NullBit
         const size_t rest = (free - rows) * bytes / rows;
         text.reserve(text.size() + bytes + rest);
     }
+    // Texts that lie one after another where they come from, as a result keeps a column's, are copied together.
+    std::string_view together;
     for (size_t row = First; row < end; ++row) {
-        if (!null(row)) text += Values[row].Text;
-        Column.textEnds.PushBack(static_cast<uint32_t>(text.size()));
+        const std::string_view value = null(row) ? std::string_view() : Values[row].Text;
+        if (!value.empty() && value.data() == together.data() + together.size()) {
+            together = std::string_view(together.data(), together.size() + value.size());
+        } else if (!value.empty()) {
+            text += together;
+            together = value;
+        }
+        Column.textEnds.PushBack(static_cast<uint32_t>(text.size() + together.size()));
     }
+    text += together;
     return end;
 }
 

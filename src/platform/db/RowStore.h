@@ -40,10 +40,13 @@ public:
     uint32_t NullBits(uint32_t Row) const { return nulls_[Row]; }
     int32_t Integer(uint32_t Row, size_t Column) const { return columns_[Column].integers[Row]; }
     double Float(uint32_t Row, size_t Column) const { return columns_[Column].floats[Row]; }
-    // An integer column's values from Row on to the end of their block, Row within the store.
+    // An integer or a float column's values, and the rows' null bits, from Row on to the end of their block, Row
+    // within the store.
     std::span<const int32_t> IntegerRun(uint32_t Row, size_t Column) const {
         return columns_[Column].integers.Run(Row);
     }
+    std::span<const double> FloatRun(uint32_t Row, size_t Column) const { return columns_[Column].floats.Run(Row); }
+    std::span<const uint32_t> NullRun(uint32_t Row) const { return nulls_.Run(Row); }
     // Rewrites the value of a stored row's integer or float column; a text cannot change its length in place.
     void SetNumber(uint32_t Row, size_t Column, const TFieldData& Data);
     // Starts bringing the memory SetNumber(Row, Column, ...) writes and Get reads into the cache, so that work on

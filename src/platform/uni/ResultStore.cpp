@@ -97,15 +97,14 @@ private:
     size_t left_ = 0;
 };
 
-TResultStore::TResultStore() : pages_(std::make_unique<TTextPages>()) {}
+TResultStore::TResultStore() = default;
 
 TResultStore::TResultStore(TResultStore&& Other) noexcept
-    : columns_(std::move(Other.columns_)), pages_(std::move(Other.pages_)), rows_(std::exchange(Other.rows_, 0)),
+    : columns_(std::move(Other.columns_)), rows_(std::exchange(Other.rows_, 0)),
       blocks_(std::exchange(Other.blocks_, 0)) {}
 
 TResultStore& TResultStore::operator=(TResultStore&& Other) noexcept {
     columns_ = std::move(Other.columns_);
-    pages_ = std::move(Other.pages_);
     rows_ = std::exchange(Other.rows_, 0);
     blocks_ = std::exchange(Other.blocks_, 0);
     return *this;
@@ -130,13 +129,14 @@ TColumnFormat ColumnFormatOf(TFieldType Type, bool Unsigned) {
 void TResultStore::Define(const std::vector<TColumnFormat>& Formats) {
     Clear();
     columns_.resize(Formats.size());
-    for (size_t i = 0; i < Formats.size(); ++i)
+    for (size_t i = 0; i < Formats.size(); ++i) {
         columns_[i].format = Formats[i];
+        if (Formats[i] == TColumnFormat::Text) columns_[i].pages = std::make_unique<TTextPages>();
+    }
 }
 
 void TResultStore::Clear() {
     columns_.clear();
-    pages_ = std::make_unique<TTextPages>();
     rows_ = 0;
     blocks_ = 0;
 }
@@ -178,7 +178,7 @@ void TResultStore::AppendValues(const char* const* Values, const unsigned long* 
         const char* value = Values[i];
         const size_t length = Lengths[i];
         if (column.format == TColumnFormat::Text) {
-            column.textTail->texts[At] = value ? pages_->Add(value, length) : nullptr;
+            column.textTail->texts[At] = value ? column.pages->Add(value, length) : nullptr;
             column.textTail->lengths[At] = static_cast<uint32_t>(length);
             continue;
         }

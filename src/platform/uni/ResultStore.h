@@ -61,21 +61,22 @@ private:
         const char* texts[kBlockRows]; // a null pointer for null
         uint32_t lengths[kBlockRows];
     };
+    class TTextPages;
     struct TColumn {
         TColumnFormat format;
         std::vector<std::unique_ptr<TNumberBlock>> numbers; // a number column's blocks
         std::vector<std::unique_ptr<TTextBlock>> texts;     // a text column's
         TNumberBlock* numberTail = nullptr;                 // the block the next row goes into
         TTextBlock* textTail = nullptr;
+        // A text column's bytes, its rows' one after another: a reader copies the texts of many rows at once.
+        std::unique_ptr<TTextPages> pages;
     };
-    class TTextPages;
 
     void AddBlocks();
     void AppendValues(const char* const* Values, const unsigned long* Lengths, uint32_t At);
     void ForgetRow(uint32_t At);
 
     std::vector<TColumn> columns_;
-    std::unique_ptr<TTextPages> pages_;
     uint32_t rows_ = 0;
     uint32_t blocks_ = 0; // blocks every column holds
 };
