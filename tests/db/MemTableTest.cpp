@@ -582,7 +582,9 @@ TEST_F(StoredRowTest, TextsLyingTogetherAreStoredEachAsItWas) {
     for (size_t row = 0; row < Rows; ++row) {
         const TDataSet::TDisplayScope scope(stored, static_cast<int>(row) + 1);
         EXPECT_EQ(descricao->AsString(), expected[row].value_or("")) << row;
-        if (!expected[row]) EXPECT_TRUE(descricao->IsNull()) << row;
+        if (!expected[row]) {
+            EXPECT_TRUE(descricao->IsNull()) << row;
+        }
     }
 }
 

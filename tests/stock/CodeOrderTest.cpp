@@ -101,8 +101,9 @@ void ExpectLocateHits(const TBranchHits& Hits, TFDMemTable& List, TIntegerField&
         const TBranchHit expected{code, position, static_cast<int32_t>(position)};
         EXPECT_EQ(HitAt(Hits, rows, at), expected) << code << TextCodes;
         EXPECT_EQ(FindHit(Hits, rows, code), expected) << code << TextCodes;
-        if (code < Highest && (at + 1 == Present.size() || Present[at + 1] > code + 1))
+        if (code < Highest && (at + 1 == Present.size() || Present[at + 1] > code + 1)) {
             EXPECT_EQ(FindHit(Hits, rows, code + 1), std::nullopt) << code + 1 << TextCodes;
+        }
     }
 }
 
