@@ -42,6 +42,29 @@ TEST_F(ResultStoreTest, ConvertsEachColumnByItsFormat) {
     EXPECT_EQ(store.RowCount(), 1u);
 }
 
+// Whole numbers of up to 18 digits are added up without from_chars; every text, short or long, reads as from_chars
+// reads it.
+TEST_F(ResultStoreTest, WholeNumbersReadAsFromCharsReadsThem) {
+    const std::vector<std::string> texts = {"0",
+                                            "-0",
+                                            "7",
+                                            "-42",
+                                            "00012",
+                                            "999999999999999999",
+                                            "-999999999999999999",
+                                            "1000000000000000000",
+                                            "9223372036854775807",
+                                            "-9223372036854775808"};
+    store.Define({TColumnFormat::Integer});
+    for (const auto& text : texts)
+        Append({text.c_str()});
+    for (size_t row = 0; row < texts.size(); ++row) {
+        int64_t expected = 0;
+        std::from_chars(texts[row].data(), texts[row].data() + texts[row].size(), expected);
+        EXPECT_EQ(Get(static_cast<uint32_t>(row), 0).Integer, expected) << texts[row];
+    }
+}
+
 // The server's decimals take a shorter way than from_chars where their digits and power of ten are exact doubles;
 // every text, on that way or beside it, reads as from_chars reads it, to the bit.
 TEST_F(ResultStoreTest, DecimalsReadAsFromCharsReadsThem) {
@@ -187,6 +210,13 @@ const MalformedCase MalformedCases[] = {
     {"IntegerWithLetters", TColumnFormat::Integer, "12a", "'12a' is not a valid integer value"},
     {"IntegerOutOfRange", TColumnFormat::Integer, "9223372036854775808",
      "'9223372036854775808' is not a valid integer value"},
+    {"IntegerBelowTheRange", TColumnFormat::Integer, "-9223372036854775809",
+     "'-9223372036854775809' is not a valid integer value"},
+    {"IntegerAMinusAlone", TColumnFormat::Integer, "-", "'-' is not a valid integer value"},
+    {"IntegerWithAPlus", TColumnFormat::Integer, "+5", "'+5' is not a valid integer value"},
+    {"IntegerWithASpace", TColumnFormat::Integer, " 5", "' 5' is not a valid integer value"},
+    {"EmptyInteger", TColumnFormat::Integer, "", "'' is not a valid integer value"},
+    {"BooleanWithLetters", TColumnFormat::Boolean, "1x", "'1x' is not a valid integer value"},
     {"FloatWithComma", TColumnFormat::Float, "12,5", "'12,5' is not a valid floating point value"},
     {"EmptyFloat", TColumnFormat::Float, "", "'' is not a valid floating point value"},
 };

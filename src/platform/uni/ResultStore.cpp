@@ -25,6 +25,23 @@ template <class Number> Number Parse(const char* Text, size_t Length, const char
     return value;
 }
 
+// A whole number as the server writes one: a minus sign perhaps, then digits. Up to 18 digits cannot overflow and are
+// added up here; any other text is left to from_chars, which reads these the same way.
+int64_t ParseInteger(const char* Text, size_t Length) {
+    constexpr size_t SafeDigits = 18;
+    const bool negative = Length > 0 && Text[0] == '-';
+    const size_t first = negative ? 1 : 0;
+    if (Length == first || Length - first > SafeDigits) return Parse<int64_t>(Text, Length, "integer");
+    uint64_t value = 0;
+    for (size_t at = first; at < Length; ++at) {
+        const auto digit = static_cast<unsigned>(static_cast<unsigned char>(Text[at]) - '0');
+        if (digit > 9) return Parse<int64_t>(Text, Length, "integer");
+        value = value * 10 + digit;
+    }
+    const auto whole = static_cast<int64_t>(value);
+    return negative ? -whole : whole;
+}
+
 // 10^0 to 10^22: the powers of ten a double holds exactly.
 constexpr auto ExactPowers = [] {
     std::array<double, 23> powers{};
@@ -196,10 +213,10 @@ void TResultStore::AppendValues(const char* const* Values, const unsigned long* 
             numbers.values[At] = static_cast<uint64_t>(Parse<uint64_t>(value, length, "integer"));
             break;
         case TColumnFormat::Boolean:
-            numbers.values[At] = Parse<int64_t>(value, length, "integer") != 0 ? 1 : 0;
+            numbers.values[At] = ParseInteger(value, length) != 0 ? 1 : 0;
             break;
         default:
-            numbers.values[At] = static_cast<uint64_t>(Parse<int64_t>(value, length, "integer"));
+            numbers.values[At] = static_cast<uint64_t>(ParseInteger(value, length));
             break;
         }
     }
