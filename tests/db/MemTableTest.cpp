@@ -369,6 +369,53 @@ TEST_F(MemTableTest, ANumberRewrittenInPlaceReadsAsIfPostedAndKeepsTheOthers) {
     EXPECT_THROW(rows.SetNumber(0, *code, value), EDatabaseError) << "a key the index holds";
 }
 
+// Numbers written row after row through a writer, over more than a block of rows, read as the same numbers rewritten
+// in place one by one; a text, the index's key, a table with a view or a row past the last is refused.
+TEST_F(MemTableTest, NumbersWrittenRowAfterRowReadAsRewrittenOneByOne) {
+    constexpr int Rows = 9000;
+    TFDMemTable written{"memWritten"};
+    TFDMemTable rewritten{"memRewritten"};
+    for (TFDMemTable* table : {&written, &rewritten}) {
+        table->AddField<TIntegerField>("codprod");
+        table->AddField<TFloatField>("qt2");
+        table->AddField<TIntegerField>("qt4");
+        table->AddField<TStringField>("descricao", 10);
+        table->Open();
+        for (int row = 0; row < Rows; ++row) {
+            table->Append();
+            table->FieldByName("codprod")->SetAsInteger(row);
+            table->Post();
+        }
+    }
+    std::vector<TField*> fields = {written.FieldByName("qt2"), written.FieldByName("qt4")};
+    TFDMemTable::TRowWriter writer(written, fields);
+    for (int row = 0; row < Rows; row += 3) {
+        const int32_t stock = row % 2 == 0 ? row : -row;
+        const size_t field = static_cast<size_t>(row / 3 % 3 == 0 ? 1 : 0);
+        writer.SetWhole(row, field, stock);
+        rewritten.SetNumber(row, *rewritten.FieldByName(field == 0 ? "qt2" : "qt4"),
+                            TFieldData{stock, static_cast<double>(stock), {}});
+    }
+    // A stored number as its field reads it, nothing for null.
+    const auto number = [](const TFDMemTable& Table, const char* Name, int Row) -> std::optional<double> {
+        const TField& field = *Table.FieldByName(Name);
+        TFieldData data;
+        if (!Table.StoredValue(Row, field, data)) return std::nullopt;
+        return field.DataType() == TFieldType::ftFloat ? data.Float : static_cast<double>(data.Integer);
+    };
+    for (int row = 0; row < Rows; ++row)
+        for (const char* name : {"qt2", "qt4"})
+            ASSERT_EQ(number(written, name, row), number(rewritten, name, row)) << row << name;
+    std::vector<TField*> text = {written.FieldByName("descricao")};
+    EXPECT_THROW(TFDMemTable::TRowWriter(written, text), EDatabaseError) << "a text keeps its length";
+    written.PrepareLocate("codprod");
+    std::vector<TField*> key = {written.FieldByName("codprod")};
+    EXPECT_THROW(TFDMemTable::TRowWriter(written, key), EDatabaseError) << "a key the index holds";
+    EXPECT_THROW(writer.SetWhole(Rows, 0, 1), EDatabaseError) << "past the last row";
+    written.SetView({0, 1});
+    EXPECT_THROW(writer.SetWhole(0, 0, 1), EDatabaseError) << "a table with a view";
+}
+
 TEST_F(MemTableTest, APrefetchedNumberChangesNothingAndRaisesNothing) {
     TFDMemTable other{"other"};
     TFloatField* elsewhere = other.AddField<TFloatField>("qt2");

@@ -39,6 +39,10 @@ public:
         const size_t end = std::min(size_, (Index | kMask) + 1);
         return {&blocks_[Index >> BlockShift][Index & kMask], end - Index};
     }
+    std::span<T> Run(size_t Index) {
+        const size_t end = std::min(size_, (Index | kMask) + 1);
+        return {&blocks_[Index >> BlockShift][Index & kMask], end - Index};
+    }
     size_t Size() const { return size_; }
     size_t MemoryUsed() const { return blocks_.size() * kBlockSize * sizeof(T) + blocks_.capacity() * sizeof(void*); }
     void Clear() {

@@ -219,6 +219,30 @@ void TFDMemTable::TakeRows(TFDMemTable& Source) {
     DataEvent(TDataEvent::deDataSetChange);
 }
 
+TFDMemTable::TRowWriter::TRowWriter(TFDMemTable& Table, std::span<TField* const> Fields) : table_(Table) {
+    for (TField* field : Fields) {
+        if (!table_.Active()) table_.RefuseRewrite(*field);
+        const int column = table_.column_[static_cast<size_t>(table_.FieldIndex(*field))];
+        if (column < 0 || table_.indexed_ == field) table_.RefuseRewrite(*field);
+        if (field->DataType() != TFieldType::ftInteger && field->DataType() != TFieldType::ftFloat)
+            table_.DatabaseError("Field '" + field->FieldName() + "' is not a number");
+        columns_.push_back({static_cast<size_t>(column), field->DataType() == TFieldType::ftFloat, {}, {}});
+    }
+}
+
+void TFDMemTable::TRowWriter::MoveTo(int Position) {
+    if (table_.viewed_ || table_.anyDeleted_ || Position < 0 || Position >= table_.BaseCount()) table_.RefuseRun();
+    const auto row = static_cast<uint32_t>(Position);
+    first_ = row;
+    nulls_ = table_.store_.NullRun(row);
+    for (TColumn& column : columns_) {
+        if (column.Float)
+            column.floats = table_.store_.FloatRun(row, column.Column);
+        else
+            column.integers = table_.store_.IntegerRun(row, column.Column);
+    }
+}
+
 void TFDMemTable::RefuseRun() const {
     CheckActive();
     if (viewed_ || anyDeleted_) DatabaseError("A run of stored values needs a table without a view or deleted rows");

@@ -73,6 +73,41 @@ public:
     // Rewrites a whole-number or float field of the row at Position (1 less than its RecNo, in a table without
     // a view or deleted rows) in place, as the field's SetAsInteger or SetAsFloat would store Data.
     void SetNumber(int Position, const TField& Field, const TFieldData& Data);
+    // Rewrites whole-number and float stored fields of the rows in the order of the rows, as SetNumber writes a whole
+    // number into each, a block's run of rows at a time: a pass that writes a few columns of every row of a large table
+    // comes here. The table is open, without a view or deleted rows, and nothing else changes it meanwhile.
+    class TRowWriter {
+    public:
+        // Fields are whole-number or float stored fields of Table, none the key of Locate's index.
+        TRowWriter(TFDMemTable& Table, std::span<TField* const> Fields);
+        // The field at Field among Fields of the row at Position: the rows are written in order.
+        void SetWhole(int Position, size_t Field, int32_t Value) {
+            if (static_cast<size_t>(Position) - first_ >= nulls_.size()) MoveTo(Position);
+            const size_t at = static_cast<size_t>(Position) - first_;
+            const TColumn& column = columns_[Field];
+            if (column.Float)
+                column.floats[at] = Value;
+            else
+                column.integers[at] = Value;
+            nulls_[at] &= ~(1u << column.Column);
+            if (Position == table_.CurrentIndex()) table_.InvalidateCalcFields();
+        }
+
+    private:
+        struct TColumn {
+            size_t Column;
+            bool Float;
+            std::span<int32_t> integers;
+            std::span<double> floats;
+        };
+        void MoveTo(int Position);
+
+        TFDMemTable& table_;
+        std::vector<TColumn> columns_;
+        size_t first_ = 0; // the first row of the run at hand
+        std::span<uint32_t> nulls_;
+    };
+
     // Starts bringing the memory of Field's number at Position into the cache, for SetNumber to write or, in a table
     // without a view, StoredValue to read; changes nothing and raises nothing, whatever the position or the field.
     void PrefetchNumber(int Position, const TField& Field) const;

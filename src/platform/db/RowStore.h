@@ -47,6 +47,10 @@ public:
     }
     std::span<const double> FloatRun(uint32_t Row, size_t Column) const { return columns_[Column].floats.Run(Row); }
     std::span<const uint32_t> NullRun(uint32_t Row) const { return nulls_.Run(Row); }
+    // The same to write in place, as SetNumber writes a row's value and its null bit.
+    std::span<int32_t> IntegerRun(uint32_t Row, size_t Column) { return columns_[Column].integers.Run(Row); }
+    std::span<double> FloatRun(uint32_t Row, size_t Column) { return columns_[Column].floats.Run(Row); }
+    std::span<uint32_t> NullRun(uint32_t Row) { return nulls_.Run(Row); }
     // Rewrites the value of a stored row's integer or float column; a text cannot change its length in place.
     void SetNumber(uint32_t Row, size_t Column, const TFieldData& Data);
     // Starts bringing the memory SetNumber(Row, Column, ...) writes and Get reads into the cache, so that work on
