@@ -12,8 +12,12 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <bit>
 #include <cmath>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -234,14 +238,49 @@ void AppendProduct(TStockTables& Tables, const TProductCopies& Product, TRunMatc
     Tables.memEstoque.Post();
 }
 
-// A branch's stock at the row of its lookup list that a lookup found, as the product pass's copy stores it in a
-// whole-number or a float column.
-void PlaceStock(TFDMemTable& Rows, int Position, const TField& Column, const TBranchHit& Hit) {
-    TFieldData stock;
-    stock.Integer = Hit.Stock;
-    stock.Float = static_cast<double>(stock.Integer);
-    Rows.SetNumber(Position, Column, stock);
-}
+// The grand totals of a run, at cost and at sale price, added row after row in the order of the rows.
+struct TRunTotals {
+    TMoneyTotal Cost;
+    TMoneyTotal Sale;
+    // Raises as TMoneyTotal does, the cost first.
+    void Add(const TStockValues& Values) {
+        Cost.AddPositive(Values.Cost);
+        Sale.AddPositive(Values.Sale);
+    }
+};
+
+// The branches' stocks that the lookups found for each row, held together until they are written: found in the order
+// of the codes, a product's row lies anywhere in the table, and writing its stocks there at once waited for memory
+// and for the address of each of its columns in turn. Held together, a row waits once, and the columns are then
+// written in the order of the rows.
+class TPlacedStocks {
+public:
+    TPlacedStocks(size_t Rows, size_t Branches) : width_(Branches + 1), cells_(Rows * width_) {}
+
+    void Place(uint32_t Row, size_t Branch, int32_t Stock) {
+        uint32_t* cell = Cell(Row);
+        cell[0] |= 1u << Branch;
+        cell[1 + Branch] = static_cast<uint32_t>(Stock);
+    }
+    void Prefetch(uint32_t Row) const { __builtin_prefetch(&cells_[static_cast<size_t>(Row) * width_], 1); }
+    // Writes the stocks placed in Row through Writer, whose fields are the branches' columns, and gives each branch's
+    // stock in Stocks, 0 where none was placed, as the calculated fields read an empty cell.
+    void WriteRow(uint32_t Row, TFDMemTable::TRowWriter& Writer, std::span<int32_t> Stocks) const {
+        const uint32_t* cell = &cells_[static_cast<size_t>(Row) * width_];
+        std::fill(Stocks.begin(), Stocks.end(), 0);
+        for (uint32_t placed = cell[0]; placed != 0; placed &= placed - 1) {
+            const auto branch = static_cast<size_t>(std::countr_zero(placed));
+            Stocks[branch] = static_cast<int32_t>(cell[1 + branch]);
+            Writer.SetWhole(static_cast<int>(Row), branch, Stocks[branch]);
+        }
+    }
+
+private:
+    uint32_t* Cell(uint32_t Row) { return &cells_[static_cast<size_t>(Row) * width_]; }
+
+    size_t width_;                // a word of the branches placed, then a stock per branch
+    std::vector<uint32_t> cells_; // per row
+};
 
 // A branch's hits, walked in the order of the codes.
 class THitWalk {
@@ -305,14 +344,38 @@ std::optional<TBranchHit> LocateHit(const TBranchTable& List, const TBranchHits&
     return hit;
 }
 
+// Writes the placed stocks into the consolidated rows, in the order of the rows, and adds the grand totals on the way
+// as SumTotals adds them from the stored columns. A total out of range stops the adding and is kept in OutOfRange, to
+// be raised once the rows are whole and in place: the sum of the stored columns raised it after the pass.
+TRunTotals WriteRows(TStockTables& Made, const TPlacedStocks& Placed, TStockRefreshHost& Host,
+                     std::exception_ptr& OutOfRange) {
+    TRunTotals totals;
+    std::vector<int32_t> stocks(Made.StockFields.size());
+    const std::array<const TField*, 3> central = {Made.memEstoqueqt1, Made.memEstoquecusto, Made.memEstoquepreco};
+    TFDMemTable::TRowWriter writer(Made.memEstoque, std::span(Made.StockFields).subspan(1));
+    Made.memEstoque.ReadNumbers(central, [&](int Index, std::span<const std::optional<double>> Values) {
+        stocks[0] = TFloatField::IntegerOf(Values[0].value_or(0));
+        Placed.WriteRow(static_cast<uint32_t>(Index), writer, std::span(stocks).subspan(1));
+        if (!OutOfRange) {
+            try {
+                totals.Add(StockValuesOf(stocks, Values[2].value_or(0), Values[1].value_or(0)));
+            } catch (const EInvalidOperation&) {
+                OutOfRange = std::current_exception();
+            }
+        }
+        KeepLive(Host);
+    });
+    return totals;
+}
+
 // Places the branches' stocks into the rows the central store's reading thread made, with what the product pass's
 // lookups find, the same gauge steps and the same turns for the window. Each product's stocks depend on its code
 // alone, so the products are taken in the order of their codes, in which each branch's hits are walked once; the
 // gauge counts the products placed, as in the pass. The lookups leave the lists' current rows alone, and each list
 // ends on the row that the last product in the store's order with a hit found, as the pass's Locate leaves it. The
 // rows join the consolidated table whole at the end.
-void PlaceStocks(TStockTables& Tables, TPreparedProducts& Prepared, const std::vector<TBranchHits>& Hits,
-                 TUniQuery& Produtos, TRunMatches& Matches, TStockRefreshHost& Host) {
+TRunTotals PlaceStocks(TStockTables& Tables, TPreparedProducts& Prepared, const std::vector<TBranchHits>& Hits,
+                       TUniQuery& Produtos, TRunMatches& Matches, TStockRefreshHost& Host) {
     TStockTables& made = Prepared.Tables;
     const size_t branches = Tables.BranchTables.size();
     // Per branch, the last product in the store's order with a hit, and the hit's position in the list.
@@ -320,42 +383,44 @@ void PlaceStocks(TStockTables& Tables, TPreparedProducts& Prepared, const std::v
     std::vector<THitWalk> walks;
     for (size_t branch = 0; branch < branches; ++branch)
         walks.emplace_back(Hits[branch], Tables.BranchTables[branch]);
-    // In the order of the codes, the rows rewritten lie all over the table (it is in the order of the descriptions):
-    // the memory of a product some places ahead is announced, so that the waits for it overlap.
+    // In the order of the codes, the rows lie all over the table (it is in the order of the descriptions): the
+    // memory of a product some places ahead is announced, so that the waits for it overlap.
     constexpr size_t Ahead = 16;
     const auto& byCode = Prepared.ByCode;
+    TPlacedStocks placed(static_cast<size_t>(made.memEstoque.RecordCount()), branches);
     // Nothing looks at the query's cursor meanwhile: it moves to its end once, as the pass moves it row by row.
     const int products = Produtos.RecordCount();
     for (size_t at = 0; at < byCode.size(); ++at) {
         const auto [code, row] = byCode[at];
-        const int position = static_cast<int>(row);
         for (size_t branch = 0; branch < branches; ++branch) {
             TBranchHit hit{};
             if (!walks[branch].Find(code, hit)) continue;
-            PlaceStock(made.memEstoque, position, *made.StockFields[branch + 1], hit);
+            placed.Place(row, branch, hit.Stock);
             Matches[branch][hit.Position] = true;
             if (!lastHit[branch] || row > lastHit[branch]->first) lastHit[branch] = {row, hit.Position};
         }
-        if (at + Ahead < byCode.size())
-            for (size_t branch = 0; branch < branches; ++branch)
-                made.memEstoque.PrefetchNumber(static_cast<int>(byCode[at + Ahead].Position),
-                                               *made.StockFields[branch + 1]);
+        if (at + Ahead < byCode.size()) placed.Prefetch(byCode[at + Ahead].Position);
         // Where the pass's Next leaves the query's cursor: on the next row, on the last one at the end.
         Host.SetGaugeProgress(std::min(static_cast<int>(at) + 2, products));
         KeepLive(Host);
     }
+    std::exception_ptr outOfRange;
+    const TRunTotals totals = WriteRows(made, placed, Host, outOfRange);
     Produtos.SetRecNo(products);
     Produtos.Next();
     for (size_t branch = 0; branch < branches; ++branch)
         if (lastHit[branch]) Tables.BranchTables[branch].Table->SetRecNo(static_cast<int>(lastHit[branch]->second) + 1);
     Tables.memEstoque.TakeRows(made.memEstoque);
+    if (outOfRange) std::rethrow_exception(outOfRange);
+    return totals;
 }
 
 // Builds the consolidated rows from the central store's rows, or places the branches' stocks into the rows its
-// reading thread made of them.
-void ProductPass(TStockTables& Tables, TUniQuery& Produtos, TReadProduct* Prepared,
-                 const std::vector<TBranchHits>& Hits, TRunMatches& Matches, TStockRefreshHost& Host) {
-    if (Produtos.Eof()) return;
+// reading thread made of them. Returns the grand totals when it added them on the way.
+std::optional<TRunTotals> ProductPass(TStockTables& Tables, TUniQuery& Produtos, TReadProduct* Prepared,
+                                      const std::vector<TBranchHits>& Hits, TRunMatches& Matches,
+                                      TStockRefreshHost& Host) {
+    if (Produtos.Eof()) return std::nullopt;
     if (auto* prepared = dynamic_cast<TPreparedProducts*>(Prepared))
         return PlaceStocks(Tables, *prepared, Hits, Produtos, Matches, Host);
     const TProductCopies product(Produtos, Tables);
@@ -365,21 +430,25 @@ void ProductPass(TStockTables& Tables, TUniQuery& Produtos, TReadProduct* Prepar
         Host.SetGaugeProgress(Produtos.RecNo());
         KeepLive(Host);
     }
+    return std::nullopt;
 }
 
-// Shows the totals and returns them, cost first. The calculated fields' values are read from the stored columns:
-// making each row current to work them out would cost more than the rest of the sum.
-std::pair<double, double> ShowTotals(TStockTables& Tables, TStockRefreshHost& Host) {
-    TMoneyTotal cost;
-    TMoneyTotal sale;
+// The grand totals of the consolidated rows. The calculated fields' values are read from the stored columns: making
+// each row current to work them out would cost more than the rest of the sum.
+TRunTotals SumTotals(const TStockTables& Tables, TStockRefreshHost& Host) {
+    TRunTotals totals;
     Tables.ReadStocks([&](int, std::span<const std::optional<double>>, double, double, const TStockValues& Values) {
-        cost.AddPositive(Values.Cost);
-        sale.AddPositive(Values.Sale);
+        totals.Add(Values);
         KeepLive(Host);
     });
-    Host.SetCostTotal(cost.Text());
-    Host.SetSaleTotal(sale.Text());
-    return {static_cast<double>(cost.Value()), static_cast<double>(sale.Value())};
+    return totals;
+}
+
+// Shows the totals and returns them, cost first.
+std::pair<double, double> ShowTotals(const TRunTotals& Totals, TStockRefreshHost& Host) {
+    Host.SetCostTotal(Totals.Cost.Text());
+    Host.SetSaleTotal(Totals.Sale.Text());
+    return {static_cast<double>(Totals.Cost.Value()), static_cast<double>(Totals.Sale.Value())};
 }
 
 // A row no product found holds a code without a central product, unless an earlier row of the same code was found
@@ -480,8 +549,8 @@ void RefreshStock(TStockTables& Tables, const TStockQueries& Queries, TStockRefr
     std::pair<double, double> totals;
     {
         const TControlsDisabled disabled(Tables.memEstoque);
-        ProductPass(Tables, Queries.qryProdutos, products.get(), hits, matches, Host);
-        totals = ShowTotals(Tables, Host);
+        const auto summed = ProductPass(Tables, Queries.qryProdutos, products.get(), hits, matches, Host);
+        totals = ShowTotals(summed ? *summed : SumTotals(Tables, Host), Host);
     }
     Tables.memEstoque.First();
     Record.Products = Tables.memEstoque.RecordCount();

@@ -186,6 +186,19 @@ TEST_F(RefreshTest, TwoRunsInARowGiveTheSameTableAndTotals) {
     EXPECT_EQ(tables.memJuazeiro.RecordCount(), 2);
 }
 
+// Totals beyond the range of their count raise only once every row is in place with its branches' stocks: the
+// totals are not shown, the grid is.
+TEST_F(RefreshTest, TotalsBeyondRangeRaiseWithEveryRowInPlace) {
+    host.cost = host.sale = "previous";
+    stores.Load(Store::Central, {Product(1, "A", 999'999'999, 9'999'999'999.0, 9'999'999'999.0), Product(2, "B", 1)});
+    stores.Load(Store::Crato, {Stock(1, 3), Stock(2, 4)});
+    EXPECT_THROW(Run(), EInvalidOperation);
+    EXPECT_EQ(Grid(), (std::vector<Shown>{{"1", "A", "999999999", "03", "", "", "1000000002"},
+                                          {"2", "B", "01", "04", "", "", "5"}}));
+    EXPECT_EQ(host.cost, "previous");
+    EXPECT_EQ(host.sale, "previous");
+}
+
 TEST_F(RefreshTest, AStockChangedBetweenRunsShowsTheNewValue) {
     stores.Load(Store::Central, {Product(1, "A", 1)});
     stores.Load(Store::Crato, {Stock(1, 2)});
