@@ -54,8 +54,8 @@ constexpr auto ExactPowers = [] {
 // A decimal as the server writes a DECIMAL column ("-123.45": a minus sign perhaps, digits, and a point with
 // digits after it perhaps), with at most 2^53 as its digits and at most 22 after the point: its digits and its power
 // of ten are both exact doubles, so their quotient is the nearest double to the text, as from_chars makes it. Any
-// other text is left to from_chars.
-std::optional<double> PlainDecimal(const char* Text, size_t Length) {
+// other text is left to from_chars. True when Text is such a decimal, its value in Value.
+bool PlainDecimal(const char* Text, size_t Length, double& Value) {
     constexpr uint64_t ExactDigits = uint64_t{1} << 53;
     const bool negative = Length > 0 && Text[0] == '-';
     size_t at = negative ? 1 : 0;
@@ -70,13 +70,16 @@ std::optional<double> PlainDecimal(const char* Text, size_t Length) {
     const bool point = whole + fraction + (negative ? 1 : 0) < Length;
     if (at != Length || whole == 0 || (point && fraction == 0) || digits > ExactDigits ||
         fraction >= ExactPowers.size())
-        return std::nullopt;
+        return false;
     const double value = static_cast<double>(digits) / ExactPowers[fraction];
-    return negative ? -value : value;
+    Value = negative ? -value : value;
+    return true;
 }
 
 double ParseFloat(const char* Text, size_t Length) {
-    if (const auto value = PlainDecimal(Text, Length)) return *value;
+    double value = 0;
+    if (PlainDecimal(Text, Length, value)) [[likely]]
+        return value;
     return Parse<double>(Text, Length, "floating point");
 }
 
