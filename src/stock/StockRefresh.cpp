@@ -373,7 +373,7 @@ TRunTotals WriteRows(TStockTables& Made, const TPlacedStocks& Placed, TStockRefr
 // alone, so the products are taken in the order of their codes, in which each branch's hits are walked once; the
 // gauge counts the products placed, as in the pass. The lookups leave the lists' current rows alone, and each list
 // ends on the row that the last product in the store's order with a hit found, as the pass's Locate leaves it. The
-// rows join the consolidated table whole at the end.
+// rows join the consolidated table whole at the end. Returns the grand totals, added as the rows were written.
 TRunTotals PlaceStocks(TStockTables& Tables, TPreparedProducts& Prepared, const std::vector<TBranchHits>& Hits,
                        TUniQuery& Produtos, TRunMatches& Matches, TStockRefreshHost& Host) {
     TStockTables& made = Prepared.Tables;
