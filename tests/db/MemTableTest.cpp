@@ -416,25 +416,6 @@ TEST_F(MemTableTest, NumbersWrittenRowAfterRowReadAsRewrittenOneByOne) {
     EXPECT_THROW(writer.SetWhole(0, 0, 1), EDatabaseError) << "a table with a view";
 }
 
-TEST_F(MemTableTest, APrefetchedNumberChangesNothingAndRaisesNothing) {
-    TFDMemTable other{"other"};
-    TFloatField* elsewhere = other.AddField<TFloatField>("qt2");
-    table.PrefetchNumber(0, *estoque); // no rows yet
-    Add(5, 1);
-    Add(6, 2);
-    const struct {
-        int Position;
-        const TField* Field;
-    } cases[] = {{0, estoque}, {1, codprod}, {2, estoque}, {-1, estoque}, {1 << 30, codprod}, {0, elsewhere}};
-    for (const auto& prefetch : cases)
-        table.PrefetchNumber(prefetch.Position, *prefetch.Field);
-    EXPECT_EQ(table.RecNo(), 2);
-    EXPECT_EQ(estoque->AsInteger(), 2);
-    table.First();
-    EXPECT_EQ(estoque->AsInteger(), 1);
-    EXPECT_EQ(codprod->AsInteger(), 5);
-}
-
 } // namespace
 
 namespace {

@@ -243,6 +243,14 @@ void TFDMemTable::TRowWriter::MoveTo(int Position) {
     }
 }
 
+void TFDMemTable::SetNumber(int Position, const TField& Field, const TFieldData& Data) {
+    if (!Active()) RefuseRewrite(Field);
+    const int column = column_[static_cast<size_t>(FieldIndex(Field))];
+    if (column < 0 || indexed_ == &Field) RefuseRewrite(Field);
+    store_.SetNumber(BaseRowAt(Position), static_cast<size_t>(column), Data);
+    if (Position == CurrentIndex()) InvalidateCalcFields();
+}
+
 void TFDMemTable::RefuseRun() const {
     CheckActive();
     if (viewed_ || anyDeleted_) DatabaseError("A run of stored values needs a table without a view or deleted rows");

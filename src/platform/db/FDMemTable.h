@@ -108,10 +108,6 @@ public:
         std::span<uint32_t> nulls_;
     };
 
-    // Starts bringing the memory of Field's number at Position into the cache, for SetNumber to write or, in a table
-    // without a view, StoredValue to read; changes nothing and raises nothing, whatever the position or the field.
-    void PrefetchNumber(int Position, const TField& Field) const;
-
     // The stored whole-number or float Fields of every posted row shown, in the order shown, read without making a
     // row current or working out the calculated fields: a pass over a million rows that needs a few columns takes
     // them so. Row is given each row's index and its values in the order of Fields, a null as nothing. A template, so
@@ -245,24 +241,10 @@ private:
     TLocateIndex index_;
 };
 
-// Inline: the product pass rewrites and prefetches the stocks of every product.
+// Inline: a walk over a branch's list reads its runs through here.
 inline int TFDMemTable::BaseCount() const {
     if (!Active()) return 0;
     return static_cast<int>(anyDeleted_ ? order_.size() : store_.Size());
-}
-
-inline void TFDMemTable::SetNumber(int Position, const TField& Field, const TFieldData& Data) {
-    if (!Active()) RefuseRewrite(Field);
-    const int column = column_[static_cast<size_t>(FieldIndex(Field))];
-    if (column < 0 || indexed_ == &Field) RefuseRewrite(Field);
-    store_.SetNumber(BaseRowAt(Position), static_cast<size_t>(column), Data);
-    if (Position == CurrentIndex()) InvalidateCalcFields();
-}
-
-inline void TFDMemTable::PrefetchNumber(int Position, const TField& Field) const {
-    if (!Active() || &Field.DataSet() != this || Position < 0 || Position >= BaseCount()) return;
-    const int column = column_[static_cast<size_t>(FieldIndex(Field))];
-    if (column >= 0) store_.PrefetchNumber(BaseRowAt(Position), static_cast<size_t>(column));
 }
 
 inline std::span<const int32_t> TFDMemTable::IntegerRun(int Position, size_t Column) const {

@@ -154,8 +154,15 @@ std::string_view TRowStore::Text(const TColumn& Column, uint32_t Row) {
     return std::string_view(Column.texts[Row >> TextBlockShift]).substr(begin, Column.textEnds[Row] - begin);
 }
 
-void TRowStore::RefuseRewrite() {
-    throw EDatabaseError("Only a number can be rewritten in place in a memory table");
+void TRowStore::SetNumber(uint32_t Row, size_t Column, const TFieldData& Data) {
+    auto& column = columns_[Column];
+    if (column.type == TFieldType::ftInteger)
+        column.integers[Row] = static_cast<int32_t>(Data.Integer);
+    else if (column.type == TFieldType::ftFloat)
+        column.floats[Row] = Data.Float;
+    else
+        throw EDatabaseError("Only a number can be rewritten in place in a memory table");
+    nulls_[Row] &= ~(1u << Column);
 }
 
 size_t TRowStore::MemoryUsed() const {

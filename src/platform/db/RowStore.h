@@ -53,10 +53,6 @@ public:
     std::span<uint32_t> NullRun(uint32_t Row) { return nulls_.Run(Row); }
     // Rewrites the value of a stored row's integer or float column; a text cannot change its length in place.
     void SetNumber(uint32_t Row, size_t Column, const TFieldData& Data);
-    // Starts bringing the memory SetNumber(Row, Column, ...) writes and Get reads into the cache, so that work on
-    // rows scattered over the table waits for memory together rather than one after another. A row past the end or a
-    // text column is left alone.
-    void PrefetchNumber(uint32_t Row, size_t Column) const;
     uint32_t Size() const { return static_cast<uint32_t>(nulls_.Size()); }
     size_t MemoryUsed() const;
 
@@ -82,7 +78,6 @@ private:
     void CheckRoom(size_t Rows = 1) const;
     // Out of line, so that reading a number stays small enough to be compiled into its caller.
     static std::string_view Text(const TColumn& Column, uint32_t Row);
-    [[noreturn]] static void RefuseRewrite();
 
     std::vector<TColumn> columns_;
     TBlockVector<uint32_t> nulls_; // a bit per column, set where the value is null
@@ -102,28 +97,4 @@ inline bool TRowStore::Get(uint32_t Row, size_t Column, TFieldData& Data) const 
         Data.Text = Text(column, Row);
         return true;
     }
-}
-
-// Inline: the product pass rewrites and prefetches the stocks of every product.
-inline void TRowStore::SetNumber(uint32_t Row, size_t Column, const TFieldData& Data) {
-    auto& column = columns_[Column];
-    if (column.type == TFieldType::ftInteger)
-        column.integers[Row] = static_cast<int32_t>(Data.Integer);
-    else if (column.type == TFieldType::ftFloat)
-        column.floats[Row] = Data.Float;
-    else
-        RefuseRewrite();
-    nulls_[Row] &= ~(1u << Column);
-}
-
-inline void TRowStore::PrefetchNumber(uint32_t Row, size_t Column) const {
-    if (Row >= Size()) return;
-    const auto& column = columns_[Column];
-    if (column.type == TFieldType::ftInteger)
-        __builtin_prefetch(&column.integers[Row], 1);
-    else if (column.type == TFieldType::ftFloat)
-        __builtin_prefetch(&column.floats[Row], 1);
-    else
-        return;
-    __builtin_prefetch(&nulls_[Row], 1);
 }
